@@ -1,0 +1,30 @@
+#pragma once
+// The run-wide state: one Model owned by main (or by a test), passed by reference to every
+// routine. No globals: a test builds and steps a small model in-process.
+#include "boundary/boundaries.hpp"
+#include "driver/clock.hpp"
+#include "driver/settings.hpp"
+#include "forcing/forcing.hpp"
+#include "grid/cells.hpp"
+#include "hydro/hydro.hpp"
+#include "output/outputs.hpp"
+#include "salinity/salinity.hpp"
+#include "sediment/transport.hpp"
+#include "structures/structures.hpp"
+
+namespace ktz {
+
+struct Model {
+    Settings settings;       // one value per card; fixed after start-up
+    Clock clock;             // timehrs, timesecs, istep, nsteps, ramp
+    Cells cells;             // numbering, neighbours, geometry, depth
+    Hydro hydro;             // levels, flows, velocities, friction, viscosity
+    Boundaries bc;           // boundary strings and their series
+    Forcing forcing;         // wind, pressure and wave fields
+    Transport transport;     // sediment transport records
+    Salinity salinity;       // salinity records
+    Structures structures;   // rubble mounds and culverts
+    Outputs outputs;         // output lists, observation cells, hot-start bookkeeping
+};
+
+} // namespace ktz

@@ -1,0 +1,48 @@
+#pragma once
+// The one way console and diagnostic lines leave the program. Nothing else writes to std::cout.
+// A line is written exactly as given followed by a newline; list-style lines carry their own
+// leading blank. Tests use Reporter::capturing() and read the text back.
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ktz {
+
+class Reporter {
+public:
+    // Console on `console`, diagnostic file on `diag` (may be null until the file is open),
+    // pause answers read from `input` (may be null: pauses return at once).
+    Reporter(std::ostream& console, std::ostream* diag, std::istream* input);
+    ~Reporter();
+    Reporter(Reporter&&) noexcept;
+    Reporter& operator=(Reporter&&) noexcept;
+
+    // A reporter that keeps both streams in memory and never waits at a pause.
+    static Reporter capturing();
+
+    // Opens (rewrites) the diagnostic file at `path` and directs diag() to it. Returns false when
+    // the file cannot be created.
+    bool open_diag_file(const std::string& path);
+
+    void console(std::string_view line);   // console only
+    void diag(std::string_view line);      // diagnostic file only
+    void both(std::string_view line);      // console, then diagnostic file
+    void console_raw(std::string_view text); // console, no newline added
+    void flush();
+
+    // The pause before every orderly stop: a blank line, the message with one leading blank,
+    // " Press <RETURN> to continue...", then one line read from standard input and discarded.
+    // At the end of input it returns at once, so a run without a terminal never hangs.
+    void pause(std::string_view message);
+
+    // Captured text (capturing reporters only; empty otherwise).
+    std::string console_text() const;
+    std::string diag_text() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace ktz

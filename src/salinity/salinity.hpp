@@ -1,0 +1,10 @@
+#pragma once
+// The salinity records.
+#include "driver/cell_array.hpp"
+
+namespace ktz {
+
+struct Salinity {
+};
+
+} // namespace ktz
