@@ -11,16 +11,16 @@ struct Model;
 // (south to north), grid index g = (j - 1) * ni + i. Per-grid-cell vectors hold ni * nj values in
 // grid-index order, value of g at [g - 1]. Nothing here knows about files.
 struct GridData {
-    int ni = 0;                     // grid columns
-    int nj = 0;                     // grid rows
-    std::vector<float> coords_i;    // CoordsI(1..ni) at [i - 1]: distance from the origin to the east
-                                    // edge of column i along the grid's x axis (m); CoordsI(0) = 0
-    std::vector<float> coords_j;    // CoordsJ(1..nj) at [j - 1]: to the north edge of row j (m)
-    std::vector<int> cell_types;    // 1 or more: water cell; 0 or less: land
-    std::vector<float> bathymetry;  // still-water depth, positive downward (m)
-    std::vector<float> mannings_n;  // Manning coefficient
-    std::vector<float> latitude;    // degrees (CELL_LATITUDES, or AVERAGE_LATITUDE everywhere)
-    std::vector<float> d50;         // median grain size (m)
+    int ni = 0;                            // grid columns
+    int nj = 0;                            // grid rows
+    std::vector<float> coords_i;           // CoordsI(1..ni) at [i - 1]: distance from the origin to the east
+                                           // edge of column i along the grid's x axis (m); CoordsI(0) = 0
+    std::vector<float> coords_j;           // CoordsJ(1..nj) at [j - 1]: to the north edge of row j (m)
+    std::vector<int> cell_types;           // 1 or more: water cell; 0 or less: land
+    std::vector<float> bathymetry;         // still-water depth, positive downward (m)
+    std::vector<float> mannings_n;         // Manning coefficient
+    std::vector<float> latitude;           // degrees (CELL_LATITUDES, or AVERAGE_LATITUDE everywhere)
+    std::vector<float> d50;                // median grain size (m)
     std::vector<float> vegetation_density; // stem density; read only when INCLUDE_VEGETATION is on
 
     std::size_t ncells_grid() const { return cell_types.size(); }

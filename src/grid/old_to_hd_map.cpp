@@ -68,7 +68,8 @@ int number_cells(Cells& c, const GridData& grid)
     for (int j = 1; j <= c.nj; ++j) {
         for (int i = 1; i <= c.ni; ++i) {
             if (cell_at(c, i, j) == 0) continue;
-            for (int neighbour : water_neighbours(c, i, j)) empty_sides += neighbour == 0;
+            for (int neighbour : water_neighbours(c, i, j))
+                empty_sides += neighbour == 0;
         }
     }
     return empty_sides;
@@ -77,7 +78,8 @@ int number_cells(Cells& c, const GridData& grid)
 void size_cell_arrays(Cells& c)
 {
     const int n = c.ncells_all;
-    for (CellArray<int>* a : {&c.cell_to_grid, &c.col, &c.row, &c.ncn, &c.nce, &c.ncs, &c.ncw}) a->resize(n, 0);
+    for (CellArray<int>* a : {&c.cell_to_grid, &c.col, &c.row, &c.ncn, &c.nce, &c.ncs, &c.ncw})
+        a->resize(n, 0);
     for (CellArray<double>* a : {&c.dx, &c.dy, &c.dxw, &c.dys, &c.xc, &c.yc, &c.depth, &c.initial_depth,
                                  &c.mann_n, &c.fcor, &c.d50, &c.vegetation_density}) {
         a->resize(n, 0.0);
@@ -112,7 +114,7 @@ void fill_computational_cells(Cells& c, const GridData& grid, const Settings& s)
             c.depth(n) = grid.bathymetry[k];
             c.initial_depth(n) = grid.bathymetry[k];
             c.mann_n(n) = grid.mannings_n[k];
-            c.fcor(n) = grid.latitude[k];   // degrees until the Coriolis parameter replaces it
+            c.fcor(n) = grid.latitude[k]; // degrees until the Coriolis parameter replaces it
             c.d50(n) = grid.d50[k];
             if (s.include_vegetation) c.vegetation_density(n) = grid.vegetation_density[k];
             const float e = east - width / 2.0f;
@@ -176,7 +178,7 @@ void old_to_hd_map(Model& m, const GridData& grid)
     check_grid_shape(grid, m.settings);
     Cells& c = m.cells;
     const int empty_sides = number_cells(c, grid);
-    c.ncells_all = c.ncells + empty_sides;   // one ghost cell per empty side
+    c.ncells_all = c.ncells + empty_sides; // one ghost cell per empty side
     size_cell_arrays(c);
     fill_computational_cells(c, grid, m.settings);
     link_neighbours_and_ghosts(c);

@@ -20,8 +20,8 @@ struct Model;
 
 // A boundary face whose flow and velocity are copied from the first interior face.
 struct ExtrapolationPair {
-    int target = 0;   // cell whose face receives the copy
-    int source = 0;   // cell whose face is copied
+    int target = 0; // cell whose face receives the copy
+    int source = 0; // cell whose face is copied
 };
 
 // An inner corner of the coast where the advective corner fluxes are set from the two water
@@ -44,17 +44,17 @@ struct BoundaryFaceTables {
 };
 
 struct Hydro {
-    CellArray<double> eta;       // water level at the start of the step (m)
-    CellArray<double> etan;      // water level at the end of the step (m)
-    CellArray<double> totdepth;  // total depth depth + etan after the continuity update (m)
-    CellArray<float> qx, qy;     // unit flow of the west / south face at the end of the step (m2/s)
+    CellArray<double> eta;           // water level at the start of the step (m)
+    CellArray<double> etan;          // water level at the end of the step (m)
+    CellArray<double> totdepth;      // total depth depth + etan after the continuity update (m)
+    CellArray<float> qx, qy;         // unit flow of the west / south face at the end of the step (m2/s)
     CellArray<float> qx_old, qy_old; // unit flow of the west / south face at the start of the step
-    CellArray<float> u, v;       // velocity of the west / south face from the start-of-step flows (m/s)
-    CellFlags wet;               // 1: total depth above DRYING_DEPTH after the continuity update
-    CellArray<float> uc, vc;     // cell-centre velocities of the sediment formulations (m/s)
+    CellArray<float> u, v;           // velocity of the west / south face from the start-of-step flows (m/s)
+    CellFlags wet;                   // 1: total depth above DRYING_DEPTH after the continuity update
+    CellArray<float> uc, vc;         // cell-centre velocities of the sediment formulations (m/s)
 
-    CellArray<float> visc;       // eddy viscosity (m2/s)
-    CellArray<float> cfx, cfy;   // bottom-friction coefficient of the west / south face
+    CellArray<float> visc;     // eddy viscosity (m2/s)
+    CellArray<float> cfx, cfy; // bottom-friction coefficient of the west / south face
     // Wall sides of the west ([0]) and south ([1]) face: ghost cells flanking the face, 0..4.
     CellArray<std::array<std::uint8_t, 2>> walls;
 
@@ -63,8 +63,8 @@ struct Hydro {
     CellArray<float> fxx, fyy, fxy, fyx;
     CellArray<float> advx, advy;
 
-    std::vector<int> corner_zero_cells;          // cells whose viscous corner fluxes are zero
-    std::vector<ConcaveCorner> concave_corners;  // in ascending order of c
+    std::vector<int> corner_zero_cells;         // cells whose viscous corner fluxes are zero
+    std::vector<ConcaveCorner> concave_corners; // in ascending order of c
 
     BoundaryFaceTables boundary_faces;
 };
@@ -80,13 +80,13 @@ void build_wall_counts(Model& m);
 void initialize_extrapolations_cwr(Model& m);
 
 // --- Per step, in step order ---------------------------------------------------------------------
-void update_uv_from_qxqy(Model& m);            // face velocities from the start-of-step flows
-void update_q_and_u_extrapolations(Model& m);  // flows onto the water-level boundary faces
-void update_fric_and_diff(Model& m);           // eddy viscosity, friction coefficients, uw2
-void update_eddy_viscosity(Model& m);          //   its viscosity part, when the mixing terms are on
-void updatemomentum(Model& m);                 // new face flows qx, qy
-void update_wetdry(Model& m);                  // no flow out of a dry cell
-void update_wse(Model& m);                     // continuity: new levels etan, wet flags
-void update_variables(Model& m);               // new state becomes the old one (last of the step)
+void update_uv_from_qxqy(Model& m);           // face velocities from the start-of-step flows
+void update_q_and_u_extrapolations(Model& m); // flows onto the water-level boundary faces
+void update_fric_and_diff(Model& m);          // eddy viscosity, friction coefficients, uw2
+void update_eddy_viscosity(Model& m);         //   its viscosity part, when the mixing terms are on
+void updatemomentum(Model& m);                // new face flows qx, qy
+void update_wetdry(Model& m);                 // no flow out of a dry cell
+void update_wse(Model& m);                    // continuity: new levels etan, wet flags
+void update_variables(Model& m);              // new state becomes the old one (last of the step)
 
 } // namespace ktz

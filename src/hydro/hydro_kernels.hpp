@@ -16,8 +16,8 @@ namespace ktz {
 constexpr float limit_dry_face(float q, bool minus_wet, bool plus_wet)
 {
     if (!minus_wet && !plus_wet) return 0.0f;
-    if (!minus_wet) return std::min(q, 0.0f);   // only flow from the plus side into the dry cell
-    if (!plus_wet) return std::max(q, 0.0f);    // only flow from the minus side into the dry cell
+    if (!minus_wet) return std::min(q, 0.0f); // only flow from the plus side into the dry cell
+    if (!plus_wet) return std::max(q, 0.0f);  // only flow from the minus side into the dry cell
     return q;
 }
 
@@ -40,11 +40,15 @@ constexpr FilmResult film_rule(double etan, double depth, double drying_depth)
 
 // First-order upwind choice: the upstream value for a positive flow, otherwise the downstream one
 // (a flow of exactly zero takes the downstream value; the flux is zero either way).
-constexpr double upwind(double q, double upstream, double downstream) { return q > 0.0 ? upstream : downstream; }
+constexpr double upwind(double q, double upstream, double downstream)
+{
+    return q > 0.0 ? upstream : downstream;
+}
 
 // Average over the cells around a south-west corner; where the south neighbour has no west
 // neighbour entry the corner has only three cells.
-constexpr double corner_average(double south, double self, double west, double south_west, bool has_south_west)
+constexpr double corner_average(double south, double self, double west, double south_west,
+                                bool has_south_west)
 {
     return has_south_west ? (south + self + west + south_west) / 4.0 : (south + self + west) / 3.0;
 }
@@ -57,8 +61,8 @@ constexpr double corner_average(double south, double self, double west, double s
 //       + pbar (eta_p - eta_m) + pbar (1 - rbar)(d_p - d_m) + (p_p - p_m)(H_p + H_m)/2,
 // in which every term of a flat level under uniform density and pressure is an exact zero: water at
 // rest over any bed then stays at rest to the last bit, where the first form leaves round-off.
-constexpr double pressure_term(double eta_p, double eta_m, double depth_p, double depth_m, double rho_p, double rho_m,
-                               double patm_p, double patm_m)
+constexpr double pressure_term(double eta_p, double eta_m, double depth_p, double depth_m, double rho_p,
+                               double rho_m, double patm_p, double patm_m)
 {
     const double h_p = depth_p + eta_p;
     const double h_m = depth_m + eta_m;
@@ -97,8 +101,8 @@ inline double bottom_viscosity(double manning_n, double total_depth, double coef
 
 // Vegetation drag as an addition to the friction coefficient.
 struct Vegetation {
-    double coefficient = 0.0;   // Kv = Cd 0.5 D, Cd = 0.75, D the stem diameter (m)
-    double height = 1.0;        // stem height hv (m)
+    double coefficient = 0.0; // Kv = Cd 0.5 D, Cd = 0.75, D the stem diameter (m)
+    double height = 1.0;      // stem height hv (m)
 };
 
 // Friction coefficient of a face of depth `face_depth` (floored at 1e-20) and Manning `manning_n`:

@@ -11,7 +11,8 @@ void size_arrays(Model& m)
 {
     const int n = m.cells.ncells_all;
     Hydro& h = m.hydro;
-    for (CellArray<double>* a : {&h.eta, &h.etan, &h.totdepth}) a->resize(n, 0.0);
+    for (CellArray<double>* a : {&h.eta, &h.etan, &h.totdepth})
+        a->resize(n, 0.0);
     for (CellArray<float>* a : {&h.qx, &h.qy, &h.qx_old, &h.qy_old, &h.u, &h.v, &h.uc, &h.vc, &h.visc, &h.cfx,
                                 &h.cfy, &h.fxx, &h.fyy, &h.fxy, &h.fyx, &h.advx, &h.advy}) {
         a->resize(n, 0.0f);

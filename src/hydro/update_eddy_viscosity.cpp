@@ -15,7 +15,10 @@ namespace ktz {
 
 namespace {
 
-double old_total_depth(const Model& m, int k) { return m.cells.depth(k) + m.hydro.eta(k); }
+double old_total_depth(const Model& m, int k)
+{
+    return m.cells.depth(k) + m.hydro.eta(k);
+}
 
 double centre_speed(const Model& m, int i)
 {
@@ -76,10 +79,11 @@ void update_eddy_viscosity(Model& m)
                 const double total_depth = old_total_depth(m, i);
                 if (total_depth <= s.drying_depth) continue;
                 if (bottom > 0.0) {
-                    visc(i) = static_cast<float>(visc(i) + bottom_viscosity(c.mann_n(i), total_depth, bottom,
-                                                                            centre_speed(m, i)));
+                    visc(i) = static_cast<float>(
+                        visc(i) + bottom_viscosity(c.mann_n(i), total_depth, bottom, centre_speed(m, i)));
                 }
-                if (horizontal > 0.0) visc(i) = static_cast<float>(visc(i) + shear_viscosity(m, i, horizontal));
+                if (horizontal > 0.0)
+                    visc(i) = static_cast<float>(visc(i) + shear_viscosity(m, i, horizontal));
             }
         }
     }
@@ -90,15 +94,18 @@ void update_eddy_viscosity(Model& m)
         // Race-free: iteration i writes only visc(i); the wave forces are the cell's own faces.
         #pragma omp parallel for schedule(static)
         for (int i = 1; i <= c.ncells; ++i) {
-            visc(i) = static_cast<float>(visc(i) + wave_coefficient * f.wave_height(i) * f.wave_orbital_velocity(i));
-            const double force_squared = double(f.wavefx(i)) * f.wavefx(i) + double(f.wavefy(i)) * f.wavefy(i);
+            visc(i) = static_cast<float>(visc(i) +
+                                         wave_coefficient * f.wave_height(i) * f.wave_orbital_velocity(i));
+            const double force_squared =
+                double(f.wavefx(i)) * f.wavefx(i) + double(f.wavefy(i)) * f.wavefy(i);
             visc(i) = static_cast<float>(visc(i) + breaking_coefficient * std::pow(force_squared, 0.25) *
-                                                      old_total_depth(m, i));
+                                                       old_total_depth(m, i));
             visc(i) = std::min(visc(i), 20.0f);
         }
     }
 
-    for (int k = c.ncells + 1; k <= c.ncells_all; ++k) visc(k) = visc(c.donor_of(k));
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        visc(k) = visc(c.donor_of(k));
 }
 
 } // namespace ktz

@@ -14,8 +14,7 @@ namespace {
 
 // The friction loop, instantiated once per combination of wall friction and vegetation, so that the
 // choice is made once per call and not per face.
-template <bool kWallFriction, bool kVegetation>
-void friction_loop(Model& m, const Vegetation& vegetation)
+template <bool kWallFriction, bool kVegetation> void friction_loop(Model& m, const Vegetation& vegetation)
 {
     const Cells& c = m.cells;
     const float factor = m.settings.eddy_visc_factor;
@@ -30,10 +29,12 @@ void friction_loop(Model& m, const Vegetation& vegetation)
         const double stems = kVegetation ? c.vegetation_density(i) : 0.0;
         const int s = c.ncs(i);
         const int w = c.ncw(i);
-        h.cfy(i) = friction_coefficient((total_depth(i) + total_depth(s)) / 2.0, (c.mann_n(i) + c.mann_n(s)) / 2.0,
-                                        c.dx(i), h.walls(i)[1], kWallFriction, stems, drag);
-        h.cfx(i) = friction_coefficient((total_depth(i) + total_depth(w)) / 2.0, (c.mann_n(i) + c.mann_n(w)) / 2.0,
-                                        c.dy(i), h.walls(i)[0], kWallFriction, stems, drag);
+        h.cfy(i) =
+            friction_coefficient((total_depth(i) + total_depth(s)) / 2.0, (c.mann_n(i) + c.mann_n(s)) / 2.0,
+                                 c.dx(i), h.walls(i)[1], kWallFriction, stems, drag);
+        h.cfx(i) =
+            friction_coefficient((total_depth(i) + total_depth(w)) / 2.0, (c.mann_n(i) + c.mann_n(w)) / 2.0,
+                                 c.dy(i), h.walls(i)[0], kWallFriction, stems, drag);
     }
 }
 
@@ -50,11 +51,15 @@ void update_fric_and_diff(Model& m)
     // Stem drag coefficient Kv = Cd 0.5 D with Cd = 0.75.
     const Vegetation vegetation{0.75 * 0.5 * 1.0 * s.vegetation_diameter, s.vegetation_height};
     if (s.use_wall_friction_terms) {
-        if (s.include_vegetation) friction_loop<true, true>(m, vegetation);
-        else friction_loop<true, false>(m, vegetation);
+        if (s.include_vegetation)
+            friction_loop<true, true>(m, vegetation);
+        else
+            friction_loop<true, false>(m, vegetation);
     } else {
-        if (s.include_vegetation) friction_loop<false, true>(m, vegetation);
-        else friction_loop<false, false>(m, vegetation);
+        if (s.include_vegetation)
+            friction_loop<false, true>(m, vegetation);
+        else
+            friction_loop<false, false>(m, vegetation);
     }
 
     if (f.wave_data) {

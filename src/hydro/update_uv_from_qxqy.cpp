@@ -23,8 +23,10 @@ void update_uv_from_qxqy(Model& m)
     // A ghost cell knows only its donor: this gives the boundary-face velocity of east ghosts (u)
     // and north ghosts (v), whose flows the boundary routines set; other ghosts keep theirs.
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
-        if (c.ncw(k) > 0) h.u(k) = static_cast<float>(h.qx_old(k) / ((total_depth(c.ncw(k)) + total_depth(k)) / 2.0));
-        if (c.ncs(k) > 0) h.v(k) = static_cast<float>(h.qy_old(k) / ((total_depth(c.ncs(k)) + total_depth(k)) / 2.0));
+        if (c.ncw(k) > 0)
+            h.u(k) = static_cast<float>(h.qx_old(k) / ((total_depth(c.ncw(k)) + total_depth(k)) / 2.0));
+        if (c.ncs(k) > 0)
+            h.v(k) = static_cast<float>(h.qy_old(k) / ((total_depth(c.ncs(k)) + total_depth(k)) / 2.0));
     }
 }
 

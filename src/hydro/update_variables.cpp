@@ -16,7 +16,8 @@ void update_variables(Model& m)
         h.qy_old(i) = h.qy(i);
         h.eta(i) = h.etan(i);
     }
-    for (int k = c.ncells + 1; k <= c.ncells_all; ++k) h.eta(k) = h.eta(c.donor_of(k));
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        h.eta(k) = h.eta(c.donor_of(k));
 }
 
 } // namespace ktz

@@ -16,7 +16,8 @@ double continuity_level(const Model& m, int i, double open_fraction)
 {
     const Cells& c = m.cells;
     const Hydro& h = m.hydro;
-    const double net = (double(h.qx(i)) - h.qx(c.nce(i))) * c.dy(i) + (double(h.qy(i)) - h.qy(c.ncn(i))) * c.dx(i);
+    const double net =
+        (double(h.qx(i)) - h.qx(c.nce(i))) * c.dy(i) + (double(h.qy(i)) - h.qy(c.ncn(i))) * c.dx(i);
     return h.eta(i) + (m.settings.hydro_timestep / open_fraction) * net / (c.dx(i) * c.dy(i));
 }
 
@@ -45,7 +46,8 @@ void update_wse(Model& m)
 
     // One thread: the rubble-mound cells, in list order, with their porosity.
     for (const RubbleMoundCell& mound : m.structures.rm_cells) {
-        if (c.active(mound.cell, CONTINUITY)) h.etan(mound.cell) = continuity_level(m, mound.cell, mound.porosity);
+        if (c.active(mound.cell, CONTINUITY))
+            h.etan(mound.cell) = continuity_level(m, mound.cell, mound.porosity);
         apply_film(h, c, mound.cell, dry);
     }
 

@@ -21,7 +21,10 @@ namespace ktz {
 
 namespace {
 
-double old_total_depth(const Model& m, int k) { return m.cells.depth(k) + m.hydro.eta(k); }
+double old_total_depth(const Model& m, int k)
+{
+    return m.cells.depth(k) + m.hydro.eta(k);
+}
 
 void update_west_face(Model& m, int i, double dt)
 {
@@ -32,11 +35,12 @@ void update_west_face(Model& m, int i, double dt)
     const double face_depth = (old_total_depth(m, i) + old_total_depth(m, w)) / 2.0;
     const double spacing = (c.dx(i) + c.dx(w)) / 2.0;
     const float v_mean = (h.v(i) + h.v(n) + h.v(w) + h.v(c.ncn(w))) / 4.0f;
-    const double force = double(f.wavefx(i)) - h.advx(i) - (gravity / 2.0) * face_pressure_term(m, i, w) / spacing +
+    const double force = double(f.wavefx(i)) - h.advx(i) -
+                         (gravity / 2.0) * face_pressure_term(m, i, w) / spacing +
                          (double(f.tauwx(i)) + f.tauwx(w)) / 2.0 + c.fcor(i) * h.qy_old(i);
     const double u = h.u(i);
-    const double friction = h.cfx(i) * std::sqrt(double(f.uw2(i)) + double(v_mean) * v_mean + u * u + f.uw2(w)) * dt /
-                            face_depth;
+    const double friction =
+        h.cfx(i) * std::sqrt(double(f.uw2(i)) + double(v_mean) * v_mean + u * u + f.uw2(w)) * dt / face_depth;
     h.qx(i) = static_cast<float>((h.qx_old(i) + force * dt) / (1.0 + friction));
 }
 
@@ -52,8 +56,8 @@ void update_south_face(Model& m, int i, double dt)
     const double force = double(f.wavefy(i)) - h.advy(i) + (double(f.tauwy(i)) + f.tauwy(s)) / 2.0 -
                          c.fcor(i) * h.qx_old(i) - (gravity / 2.0) * face_pressure_term(m, i, s) / spacing;
     const double v = h.v(i);
-    const double friction = h.cfy(i) * std::sqrt(double(f.uw2(i)) + double(u_mean) * u_mean + v * v + f.uw2(s)) * dt /
-                            face_depth;
+    const double friction =
+        h.cfy(i) * std::sqrt(double(f.uw2(i)) + double(u_mean) * u_mean + v * v + f.uw2(s)) * dt / face_depth;
     h.qy(i) = static_cast<float>((h.qy_old(i) + force * dt) / (1.0 + friction));
 }
 
@@ -79,19 +83,23 @@ void updatemomentum(Model& m)
     {
         if (advection) {
             #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i) add_centre_advection(m, i);
+            for (int i = 1; i <= c.ncells; ++i)
+                add_centre_advection(m, i);
             #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i) add_corner_advection(m, i);
+            for (int i = 1; i <= c.ncells; ++i)
+                add_corner_advection(m, i);
             #pragma omp single
             apply_concave_corners(m);
         }
         if (divergence) {
             #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i) flux_divergence(m, i);
+            for (int i = 1; i <= c.ncells; ++i)
+                flux_divergence(m, i);
         }
         if (density) {
             #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i) rhorel(i) = 1.0f + 0.000808f * sal(i);
+            for (int i = 1; i <= c.ncells; ++i)
+                rhorel(i) = 1.0f + 0.000808f * sal(i);
         }
         #pragma omp for schedule(static)
         for (int i = 1; i <= c.ncells; ++i) {

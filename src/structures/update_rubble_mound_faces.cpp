@@ -24,8 +24,10 @@ void update_rubble_mound_faces(Model& m)
         const int w = c.ncw(e);
         const float v_mean = (h.v(e) + h.v(c.ncn(e)) + h.v(w) + h.v(c.ncn(w))) / 4.0f;
         const double speed = std::sqrt(double(h.u(e)) * h.u(e) + double(v_mean) * v_mean);
-        const double force = c.fcor(e) * h.qy_old(e) - (gravity / 2.0) * face_pressure_term(m, e, w) / face.dist;
-        h.qx(e) = static_cast<float>((h.qx_old(e) + dt * force) / (1.0 + (face.a + face.b * speed) * gravity * dt));
+        const double force =
+            c.fcor(e) * h.qy_old(e) - (gravity / 2.0) * face_pressure_term(m, e, w) / face.dist;
+        h.qx(e) =
+            static_cast<float>((h.qx_old(e) + dt * force) / (1.0 + (face.a + face.b * speed) * gravity * dt));
     }
     for (const RubbleMoundFace& face : m.structures.rm_yfaces) {
         const int e = face.cell;
@@ -33,8 +35,10 @@ void update_rubble_mound_faces(Model& m)
         const int s = c.ncs(e);
         const float u_mean = (h.u(e) + h.u(c.nce(e)) + h.u(s) + h.u(c.nce(s))) / 4.0f;
         const double speed = std::sqrt(double(h.v(e)) * h.v(e) + double(u_mean) * u_mean);
-        const double force = -c.fcor(e) * h.qx_old(e) - (gravity / 2.0) * face_pressure_term(m, e, s) / face.dist;
-        h.qy(e) = static_cast<float>((h.qy_old(e) + dt * force) / (1.0 + (face.a + face.b * speed) * gravity * dt));
+        const double force =
+            -c.fcor(e) * h.qx_old(e) - (gravity / 2.0) * face_pressure_term(m, e, s) / face.dist;
+        h.qy(e) =
+            static_cast<float>((h.qy_old(e) + dt * force) / (1.0 + (face.a + face.b * speed) * gravity * dt));
     }
 }
 

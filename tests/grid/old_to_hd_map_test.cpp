@@ -82,12 +82,12 @@ TEST(CellMapping, ThreeByTwoGridNumbersRowsFromSouthAndGhostsEveryOuterSide)
     const Model m = mapped(grid_of({100, 200, 300}, {50, 100}, {1, 1, 1, 1, 1, 1}));
     const Cells& c = m.cells;
     ASSERT_EQ(c.ncells, 6);
-    ASSERT_EQ(c.ncells_all, 16);   // 3 + 3 along x, 2 + 2 along y
+    ASSERT_EQ(c.ncells_all, 16); // 3 + 3 along x, 2 + 2 along y
     EXPECT_EQ(c.ncn(1), 4);
     EXPECT_EQ(c.nce(1), 2);
     // Ghosts in the order cell 1..6, sides north, east, south, west:
     // 1: S7 W8; 2: S9; 3: E10 S11; 4: N12 W13; 5: N14; 6: N15 E16.
-    const int expected[7][4] = {{0, 0, 0, 0}, {4, 2, 7, 8}, {5, 3, 9, 1}, {6, 10, 11, 2},
+    const int expected[7][4] = {{0, 0, 0, 0},   {4, 2, 7, 8},  {5, 3, 9, 1},  {6, 10, 11, 2},
                                 {12, 5, 1, 13}, {14, 6, 2, 4}, {15, 16, 3, 5}};
     for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(c.ncn(i), expected[i][0]) << "cell " << i;
@@ -96,7 +96,8 @@ TEST(CellMapping, ThreeByTwoGridNumbersRowsFromSouthAndGhostsEveryOuterSide)
         EXPECT_EQ(c.ncw(i), expected[i][3]) << "cell " << i;
     }
     const int donors[] = {1, 1, 2, 3, 3, 4, 4, 5, 6, 6};
-    for (int k = 7; k <= 16; ++k) EXPECT_EQ(c.donor_of(k), donors[k - 7]) << "ghost " << k;
+    for (int k = 7; k <= 16; ++k)
+        EXPECT_EQ(c.donor_of(k), donors[k - 7]) << "ghost " << k;
     // Faces towards a ghost are not computed; interior faces are.
     EXPECT_FALSE(c.active(1, XMOMENTUM));
     EXPECT_TRUE(c.active(2, XMOMENTUM));
@@ -121,10 +122,10 @@ TEST(CellMapping, UnevenSpacingGivesCentreToCentreDistancesAcrossFaces)
     const Model m = mapped(grid_of({10, 40, 60}, {4, 12}, {1, 1, 1, 1, 1, 1}));
     const Cells& c = m.cells;
     EXPECT_EQ(c.dx(2), 30.0);
-    EXPECT_EQ(c.dxw(2), 20.0);    // (30 + 10) / 2
-    EXPECT_EQ(c.dxw(3), 25.0);    // (20 + 30) / 2
-    EXPECT_EQ(c.dxw(1), 10.0);    // ghost to the west mirrors the cell
-    EXPECT_EQ(c.dys(4), 6.0);     // (8 + 4) / 2
+    EXPECT_EQ(c.dxw(2), 20.0); // (30 + 10) / 2
+    EXPECT_EQ(c.dxw(3), 25.0); // (20 + 30) / 2
+    EXPECT_EQ(c.dxw(1), 10.0); // ghost to the west mirrors the cell
+    EXPECT_EQ(c.dys(4), 6.0);  // (8 + 4) / 2
     // A ghost carries the spacing of the cell it mirrors.
     EXPECT_EQ(c.dys(c.ncn(4)), 8.0);
     EXPECT_EQ(c.dxw(c.nce(3)), 20.0);
@@ -141,7 +142,7 @@ TEST(CellMapping, GridAngleNinetyTurnsTheGridXAxisSouth)
 {
     // theta = 360 - 90 = 270 degrees: local (e, f) goes to (f, -e) about the origin.
     const Model m = mapped(grid_of({10, 40}, {6}, {1, 1}), 90.0);
-    const double e = 25.0, f = 3.0;   // centre of cell 2
+    const double e = 25.0, f = 3.0; // centre of cell 2
     EXPECT_NEAR(m.cells.xc(2), 1000.0 + f, 1e-5);
     EXPECT_NEAR(m.cells.yc(2), 2000.0 - e, 1e-5);
 }
@@ -153,7 +154,7 @@ TEST(CellMapping, CoriolisParameterFromEachCellsLatitude)
     const Model m = mapped(g);
     // Omega from the solar day, held in single precision; f = 2 Omega sin(latitude).
     const double omega = static_cast<float>(2.0 * pi / 86400.0);
-    EXPECT_NEAR(m.cells.fcor(1), omega, 1e-18);   // 2 Omega sin 30 = Omega
+    EXPECT_NEAR(m.cells.fcor(1), omega, 1e-18); // 2 Omega sin 30 = Omega
     EXPECT_NEAR(m.cells.fcor(2), -2.0 * omega * std::sqrt(0.5), 1e-18);
     EXPECT_EQ(m.cells.fcor(3), 0.0);
     // The grid orientation does not change it.

@@ -23,7 +23,7 @@ BasinSpec rough_basin()
     spec.nx = 12;
     spec.ny = 9;
     spec.depth = [](double x, double y) {
-        if (x > 900.0 && y > 600.0) return -0.5;   // shoal in the north-east
+        if (x > 900.0 && y > 600.0) return -0.5; // shoal in the north-east
         return 6.0 + 2.0 * std::sin(x / 150.0) * std::cos(y / 90.0);
     };
     spec.land = [](int ix, int iy) {
@@ -47,10 +47,12 @@ TEST(BasinAtRest, StaysAtRestToTheLastBit)
     ASSERT_FALSE(m.hydro.concave_corners.empty());
     const std::vector<double> start = m.hydro.eta.raw();
     int dry_cells = 0;
-    for (int i = 1; i <= m.cells.ncells; ++i) dry_cells += m.hydro.wet(i) == 0;
+    for (int i = 1; i <= m.cells.ncells; ++i)
+        dry_cells += m.hydro.wet(i) == 0;
     ASSERT_GT(dry_cells, 0);
 
-    for (int n = 0; n < 1000; ++n) advance_hydro_step(m);
+    for (int n = 0; n < 1000; ++n)
+        advance_hydro_step(m);
 
     for (int i = 1; i <= m.cells.ncells; ++i) {
         ASSERT_EQ(m.hydro.etan(i), start[static_cast<std::size_t>(i)]) << "cell " << i;
@@ -78,7 +80,7 @@ TEST(ClosedBasin, ConservesWaterVolumeWhileSloshing)
             largest_flow = std::max(largest_flow, std::fabs(double(m.hydro.qx(i))));
         }
     }
-    EXPECT_GT(largest_flow, 0.1);   // it really sloshes
+    EXPECT_GT(largest_flow, 0.1); // it really sloshes
     EXPECT_NEAR(test::water_volume(m), v0, 1e-12 * v0);
 }
 
@@ -108,9 +110,9 @@ TEST(Seiche, ClosedFrictionlessBasinHasPeriodTwoLOverWaveSpeed)
     spec.use_advection_terms = false;
     spec.hydro_timestep = 2.0;
     Model m = make_basin(spec);
-    const double expected = 2.0 * 4000.0 / std::sqrt(gravity * 10.0);   // 808.2 s
+    const double expected = 2.0 * 4000.0 / std::sqrt(gravity * 10.0); // 808.2 s
 
-    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(spec.nx + 1)];   // west end, middle row
+    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(spec.nx + 1)]; // west end, middle row
     std::vector<double> level{m.hydro.eta(probe)};
     for (int n = 0; n < 1100; ++n) {
         advance_hydro_step(m);

@@ -16,14 +16,14 @@ TEST(ExtrapolationFactor, OutflowCopiedInflowReduced)
     };
     const double c = 0.8;
     const Case cases[] = {
-        {0.3f, true, 1.0},   {-0.3f, true, c},   {0.0f, true, c},     // north and east lists
-        {-0.3f, false, 1.0}, {0.3f, false, c},   {0.0f, false, 1.0},  // south and west lists
+        {0.3f, true, 1.0},   {-0.3f, true, c}, {0.0f, true, c},    // north and east lists
+        {-0.3f, false, 1.0}, {0.3f, false, c}, {0.0f, false, 1.0}, // south and west lists
     };
     for (const Case& k : cases) {
         EXPECT_EQ(extrapolation_factor(k.q, k.outward_positive, c), k.expected)
             << "q " << k.q << " outward positive " << k.outward_positive;
     }
-    EXPECT_EQ(extrapolation_factor(-0.3f, true, 1.0), 1.0);   // coefficient 1: both directions unchanged
+    EXPECT_EQ(extrapolation_factor(-0.3f, true, 1.0), 1.0); // coefficient 1: both directions unchanged
 }
 
 // A 3 x 3 basin with water-level strings along its north row (cells 7, 8, 9) and south row (1, 2, 3).
@@ -58,18 +58,19 @@ TEST(ExtrapolationLists, FollowStringOrderAndTheGhostSides)
     EXPECT_EQ(b.west[0].source, 8);
 
     Model no_strings = test::make_basin({});
-    EXPECT_TRUE(no_strings.hydro.boundary_faces.north.empty() && no_strings.hydro.boundary_faces.west.empty());
+    EXPECT_TRUE(no_strings.hydro.boundary_faces.north.empty() &&
+                no_strings.hydro.boundary_faces.west.empty());
 }
 
 TEST(ExtrapolationLists, NorthOutflowCopiedInflowReducedByTheCoefficient)
 {
     Model m = basin_with_level_strings();
     Hydro& h = m.hydro;
-    h.qy_old(7) = 0.3f;    // leaving through the north boundary
+    h.qy_old(7) = 0.3f; // leaving through the north boundary
     h.v(7) = 0.15f;
-    h.qy_old(8) = -0.3f;   // entering
+    h.qy_old(8) = -0.3f; // entering
     h.v(8) = -0.15f;
-    h.qy_old(5) = -0.3f;   // entering through the south boundary from ncn(2) = 5
+    h.qy_old(5) = -0.3f; // entering through the south boundary from ncn(2) = 5
     update_q_and_u_extrapolations(m);
     const Cells& c = m.cells;
     EXPECT_EQ(h.qy_old(c.ncn(7)), 0.3f);
@@ -78,7 +79,7 @@ TEST(ExtrapolationLists, NorthOutflowCopiedInflowReducedByTheCoefficient)
     EXPECT_EQ(h.qy_old(c.ncn(8)), static_cast<float>(-0.3f * 0.8));
     EXPECT_FLOAT_EQ(h.qy(c.ncn(8)), -0.24f);
     EXPECT_FLOAT_EQ(h.v(c.ncn(8)), -0.12f);
-    EXPECT_EQ(h.qy_old(2), -0.3f);   // outflow to the south: copied unchanged
+    EXPECT_EQ(h.qy_old(2), -0.3f); // outflow to the south: copied unchanged
 }
 
 } // namespace

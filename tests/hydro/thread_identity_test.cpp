@@ -24,7 +24,9 @@ Model run_on_threads(int threads, bool shear_viscosity)
         if (x > 1100.0 && y > 700.0) return 0.2;
         return 5.0 + 1.5 * std::sin(x / 170.0) * std::cos(y / 110.0);
     };
-    spec.land = [](int ix, int iy) { return (ix == 7 && iy == 6) || (iy == 11 && ix <= 4) || (ix == 1 && iy <= 3); };
+    spec.land = [](int ix, int iy) {
+        return (ix == 7 && iy == 6) || (iy == 11 && ix <= 4) || (ix == 1 && iy <= 3);
+    };
     spec.level = [](double x, double) { return 0.4 * std::cos(pi * x / 1400.0); };
     spec.latitude = 50.0;
     spec.hydro_timestep = 2.0;
@@ -37,7 +39,8 @@ Model run_on_threads(int threads, bool shear_viscosity)
 
     const int previous = omp_get_max_threads();
     omp_set_num_threads(threads);
-    for (int n = 0; n < 200; ++n) test::advance_hydro_step(m);
+    for (int n = 0; n < 200; ++n)
+        test::advance_hydro_step(m);
     omp_set_num_threads(previous);
     return m;
 }
@@ -58,7 +61,8 @@ TEST(ThreadCount, OneAndTwoThreadsGiveBitIdenticalFields)
         EXPECT_EQ(one.hydro.wet.raw(), two.hydro.wet.raw());
         // The run really moved water and dried or wetted something.
         double largest_flow = 0.0;
-        for (int i = 1; i <= one.cells.ncells; ++i) largest_flow = std::max(largest_flow, std::fabs(double(one.hydro.qx(i))));
+        for (int i = 1; i <= one.cells.ncells; ++i)
+            largest_flow = std::max(largest_flow, std::fabs(double(one.hydro.qx(i))));
         EXPECT_GT(largest_flow, 0.05);
     }
 }

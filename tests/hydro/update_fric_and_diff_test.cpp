@@ -23,7 +23,8 @@ TEST(FrictionCoefficient, ManningWithTheShallowWaterEnhancement)
     EXPECT_EQ(friction_coefficient(1.0, n, 100.0, 0, false, 0.0, nullptr),
               static_cast<float>(static_cast<float>(g * n * n) * (1.0 + std::exp(-10.0))));
     EXPECT_EQ(friction_coefficient(3.0, n, 100.0, 0, false, 0.0, nullptr),
-              static_cast<float>(static_cast<float>(g * n * n / std::pow(3.0, double(0.333f))) * (1.0 + std::exp(-10.0))));
+              static_cast<float>(static_cast<float>(g * n * n / std::pow(3.0, double(0.333f))) *
+                                 (1.0 + std::exp(-10.0))));
     // A dry face is floored, not divided by zero.
     EXPECT_TRUE(std::isfinite(friction_coefficient(0.0, n, 100.0, 0, false, 0.0, nullptr)));
 }
@@ -54,10 +55,10 @@ TEST(FrictionCoefficient, OneCellWideChannelHasFourWallsOnItsXFaces)
     spec.manning_n = 0.03;
     Model m = test::make_basin(spec);
     update_fric_and_diff(m);
-    const double width = 100.0, h = 2.0, n = double(0.03f);   // the grid holds Manning n in single precision
-    const double radius = width * h / (width + 2.0 * h);   // W H / (W + 0.5 * 4 * H)
-    const float expected = static_cast<float>(static_cast<float>(g * n * n / std::pow(radius, double(0.333f))) *
-                                              (1.0 + std::exp(-10.0)));
+    const double width = 100.0, h = 2.0, n = double(0.03f); // the grid holds Manning n in single precision
+    const double radius = width * h / (width + 2.0 * h);    // W H / (W + 0.5 * 4 * H)
+    const float expected = static_cast<float>(
+        static_cast<float>(g * n * n / std::pow(radius, double(0.333f))) * (1.0 + std::exp(-10.0)));
     for (int i = 2; i <= m.cells.ncells; ++i) {
         EXPECT_EQ(m.hydro.walls(i)[0], 4) << "cell " << i;
         EXPECT_EQ(m.hydro.cfx(i), expected) << "cell " << i;
@@ -103,11 +104,12 @@ TEST(EddyViscosity, DefaultsToDepthAndSpeedAndVanishesInStillWater)
 {
     Model still = sheared_basin(0.0);
     update_fric_and_diff(still);
-    for (int i = 1; i <= still.cells.ncells_all; ++i) EXPECT_EQ(still.hydro.visc(i), 0.0f);
+    for (int i = 1; i <= still.cells.ncells_all; ++i)
+        EXPECT_EQ(still.hydro.visc(i), 0.0f);
 
     Model m = sheared_basin(0.001);
     update_fric_and_diff(m);
-    const int i = m.cells.grid_to_cell[25];   // centre cell, y = 350 m, u = 0.35 m/s on both x-faces
+    const int i = m.cells.grid_to_cell[25]; // centre cell, y = 350 m, u = 0.35 m/s on both x-faces
     const double speed = 0.001 * 350.0;
     EXPECT_FLOAT_EQ(m.hydro.visc(i),
                     static_cast<float>(0.388 * g * 0.02 * 0.02 * std::pow(3.0, 0.6666) * speed));
@@ -115,7 +117,7 @@ TEST(EddyViscosity, DefaultsToDepthAndSpeedAndVanishesInStillWater)
 
 TEST(EddyViscosity, ConstantWithBottomAndHorizontalShearParts)
 {
-    const double a = 0.001;   // du/dy (1/s)
+    const double a = 0.001; // du/dy (1/s)
     Model m = sheared_basin(a);
     m.settings.eddy_viscosity_constant = 0.01;
     m.settings.eddy_viscosity_bottom = 0.2;
@@ -138,7 +140,8 @@ TEST(EddyViscosity, ConstantWithBottomAndHorizontalShearParts)
     m.settings.eddy_viscosity_bottom = -1.0;
     m.settings.eddy_viscosity_horizontal = -1.0;
     update_fric_and_diff(m);
-    for (int k = 1; k <= m.cells.ncells_all; ++k) EXPECT_EQ(m.hydro.visc(k), 0.0f);
+    for (int k = 1; k <= m.cells.ncells_all; ++k)
+        EXPECT_EQ(m.hydro.visc(k), 0.0f);
 }
 
 TEST(EddyViscosity, ShearPartStaysFiniteAlongTheCoast)
@@ -156,7 +159,8 @@ TEST(EddyViscosity, ShearPartStaysFiniteAlongTheCoast)
     m.settings.eddy_viscosity_constant = 0.0;
     m.settings.eddy_viscosity_horizontal = 0.4;
     update_fric_and_diff(m);
-    for (int i = 1; i <= m.cells.ncells_all; ++i) EXPECT_TRUE(std::isfinite(m.hydro.visc(i))) << "cell " << i;
+    for (int i = 1; i <= m.cells.ncells_all; ++i)
+        EXPECT_TRUE(std::isfinite(m.hydro.visc(i))) << "cell " << i;
 }
 
 TEST(EddyViscosity, WavePartsAreCappedAtTwentyAndGhostsHoldTheUnscaledValue)
@@ -169,12 +173,12 @@ TEST(EddyViscosity, WavePartsAreCappedAtTwentyAndGhostsHoldTheUnscaledValue)
     m.forcing.wave_orbital_velocity(calm) = 0.5f;
     m.forcing.wave_height(breaking) = 3.0f;
     m.forcing.wave_orbital_velocity(breaking) = 2.0f;
-    m.forcing.wavefx(breaking) = 10.0f;   // 2.5 sqrt(10) 3 m = 23.7 m2/s from breaking alone
+    m.forcing.wavefx(breaking) = 10.0f; // 2.5 sqrt(10) 3 m = 23.7 m2/s from breaking alone
     update_fric_and_diff(m);
     // 0.5 Hs Uw, then doubled by EDDY_VISC_FACTOR; the breaking cell reaches the cap.
     EXPECT_FLOAT_EQ(m.hydro.visc(calm), 2.0f * 0.5f * 0.8f * 0.5f);
     EXPECT_EQ(m.hydro.visc(breaking), 40.0f);
-    EXPECT_EQ(m.hydro.visc(m.cells.ncs(breaking)), 20.0f);   // its south ghost: unscaled copy
+    EXPECT_EQ(m.hydro.visc(m.cells.ncs(breaking)), 20.0f); // its south ghost: unscaled copy
     // The wave-orbital friction term 0.5 fw Uw^2.
     EXPECT_FLOAT_EQ(m.forcing.uw2(breaking), 0.5f * 0.5f * 4.0f);
 }

@@ -25,11 +25,12 @@ TEST(PressureTerm, EqualsTheHydrostaticBalanceAndVanishesForAFlatLevel)
     };
     for (const Case& k : cases) {
         const double h_p = k.depth_p + k.eta_p, h_m = k.depth_m + k.eta_m;
-        const double balance = (k.rho_p * h_p + k.patm_p) * h_p - (k.rho_m * h_m + k.patm_m) * h_m -
-                               (k.rho_p + k.rho_m) / 2.0 * (k.depth_p - k.depth_m) *
-                                   (h_p + h_m + (k.patm_p + k.patm_m) / 2.0);
-        EXPECT_NEAR(pressure_term(k.eta_p, k.eta_m, k.depth_p, k.depth_m, k.rho_p, k.rho_m, k.patm_p, k.patm_m),
-                    balance, 1e-12 * (h_p * h_p + h_m * h_m));
+        const double balance =
+            (k.rho_p * h_p + k.patm_p) * h_p - (k.rho_m * h_m + k.patm_m) * h_m -
+            (k.rho_p + k.rho_m) / 2.0 * (k.depth_p - k.depth_m) * (h_p + h_m + (k.patm_p + k.patm_m) / 2.0);
+        EXPECT_NEAR(
+            pressure_term(k.eta_p, k.eta_m, k.depth_p, k.depth_m, k.rho_p, k.rho_m, k.patm_p, k.patm_m),
+            balance, 1e-12 * (h_p * h_p + h_m * h_m));
     }
     // A flat level under uniform density and pressure: exactly zero for any bed.
     for (double level : {0.0, 0.37, -1.3e-3}) {
@@ -66,7 +67,8 @@ TEST(Momentum, WithoutAdvectionAndMixingTheDivergenceStaysZero)
     Model m = tilted_basin();
     m.settings.use_advection_terms = false;
     m.settings.use_mixing_terms = false;
-    for (int n = 0; n < 20; ++n) test::advance_hydro_step(m);
+    for (int n = 0; n < 20; ++n)
+        test::advance_hydro_step(m);
     for (int i = 1; i <= m.cells.ncells_all; ++i) {
         ASSERT_EQ(m.hydro.advx(i), 0.0f);
         ASSERT_EQ(m.hydro.advy(i), 0.0f);
@@ -95,7 +97,8 @@ TEST(Momentum, NonFiniteValuesPropagateWithoutACrash)
     m.hydro.eta(8) = std::numeric_limits<double>::quiet_NaN();
     m.hydro.qx_old(15) = std::numeric_limits<float>::infinity();
     m.hydro.qx(15) = m.hydro.qx_old(15);
-    for (int n = 0; n < 10; ++n) test::advance_hydro_step(m);
+    for (int n = 0; n < 10; ++n)
+        test::advance_hydro_step(m);
     EXPECT_TRUE(std::isnan(m.hydro.eta(8)));
 }
 

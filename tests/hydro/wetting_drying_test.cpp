@@ -19,10 +19,10 @@ TEST(DryFaceLimiter, OnlyFlowIntoADryCellSurvives)
         float expected;
     };
     const Case cases[] = {
-        {0.5f, false, false, 0.0f},  {-0.5f, false, false, 0.0f},  // both dry: no flow
-        {0.5f, false, true, 0.0f},   {-0.5f, false, true, -0.5f},  // minus side dry: only towards it
-        {0.5f, true, false, 0.5f},   {-0.5f, true, false, 0.0f},   // plus side dry: only towards it
-        {0.5f, true, true, 0.5f},    {-0.5f, true, true, -0.5f},   // both wet: unchanged
+        {0.5f, false, false, 0.0f}, {-0.5f, false, false, 0.0f}, // both dry: no flow
+        {0.5f, false, true, 0.0f},  {-0.5f, false, true, -0.5f}, // minus side dry: only towards it
+        {0.5f, true, false, 0.5f},  {-0.5f, true, false, 0.0f},  // plus side dry: only towards it
+        {0.5f, true, true, 0.5f},   {-0.5f, true, true, -0.5f},  // both wet: unchanged
     };
     for (const Case& k : cases) {
         EXPECT_EQ(limit_dry_face(k.q, k.minus_wet, k.plus_wet), k.expected)
@@ -40,11 +40,11 @@ TEST(FilmRule, DrainedCellKeepsATenthOfTheDryingDepth)
         bool wet;
     };
     const Case cases[] = {
-        {-0.5, 0.005, false},   // drained below the bed: film, dry
-        {0.005, 0.005, false},  // exactly at the film: film, dry
-        {0.03, 0.03, false},    // between film and drying depth: level kept, dry
-        {0.05, 0.05, false},    // exactly the drying depth: dry
-        {0.06, 0.06, true},     // above it: wet
+        {-0.5, 0.005, false},  // drained below the bed: film, dry
+        {0.005, 0.005, false}, // exactly at the film: film, dry
+        {0.03, 0.03, false},   // between film and drying depth: level kept, dry
+        {0.05, 0.05, false},   // exactly the drying depth: dry
+        {0.06, 0.06, true},    // above it: wet
     };
     for (const Case& k : cases) {
         const FilmResult r = film_rule(k.etan, depth, dry);
@@ -67,9 +67,9 @@ Model channel()
 TEST(DryFaceLimiter, KeepsADryCellFromDrainingOnTheGrid)
 {
     Model m = channel();
-    m.hydro.eta(2) = 0.04 - m.cells.depth(2);   // cell 2 dry (0.04 m of water)
-    m.hydro.qx(2) = -0.2f;                      // would drain cell 2 westward into cell 1
-    m.hydro.qx(3) = -0.3f;                      // flows from wet cell 3 into cell 2
+    m.hydro.eta(2) = 0.04 - m.cells.depth(2); // cell 2 dry (0.04 m of water)
+    m.hydro.qx(2) = -0.2f;                    // would drain cell 2 westward into cell 1
+    m.hydro.qx(3) = -0.3f;                    // flows from wet cell 3 into cell 2
     update_wetdry(m);
     EXPECT_EQ(m.hydro.qx(2), 0.0f);
     EXPECT_EQ(m.hydro.qx(3), -0.3f);
@@ -80,22 +80,23 @@ TEST(DryFaceLimiter, LeavesAFlowImposedByABoundaryAlone)
     // A discharge imposed on the west face of a dry boundary cell: its ghost mirrors it, so both
     // sides are dry, yet the flow enters and the cell fills.
     Model m = channel();
-    for (int i = 1; i <= m.cells.ncells_all; ++i) m.hydro.eta(i) = 0.02 - m.cells.depth(i);
+    for (int i = 1; i <= m.cells.ncells_all; ++i)
+        m.hydro.eta(i) = 0.02 - m.cells.depth(i);
     m.cells.active_flags(1)[XMOMENTUM] = 0;
     m.hydro.boundary_faces.qx_imposed(1) = 1;
     m.hydro.qx(1) = 0.05f;
-    m.hydro.qx(2) = 0.05f;   // not imposed: both sides dry, removed
+    m.hydro.qx(2) = 0.05f; // not imposed: both sides dry, removed
     update_wetdry(m);
     EXPECT_EQ(m.hydro.qx(1), 0.05f);
     EXPECT_EQ(m.hydro.qx(2), 0.0f);
     update_wse(m);
-    EXPECT_NEAR(m.hydro.etan(1) - m.hydro.eta(1), double(0.05f) * 1.0 / 100.0, 1e-15);   // dt q / dx
+    EXPECT_NEAR(m.hydro.etan(1) - m.hydro.eta(1), double(0.05f) * 1.0 / 100.0, 1e-15); // dt q / dx
 }
 
 TEST(Continuity, LargeOutflowLeavesTheFilmAndADryCell)
 {
     Model m = channel();
-    m.hydro.qx(3) = 500.0f;   // empties cell 2 eastward many times over in one step
+    m.hydro.qx(3) = 500.0f; // empties cell 2 eastward many times over in one step
     update_wse(m);
     EXPECT_DOUBLE_EQ(m.hydro.etan(2), 0.1 * 0.05 - 1.0);
     EXPECT_FALSE(m.hydro.wet(2));
@@ -107,11 +108,11 @@ TEST(Continuity, ImposedLevelIsKeptButStillGetsTheFilmAndWetFlag)
 {
     Model m = channel();
     m.cells.active_flags(1)[CONTINUITY] = 0;
-    m.hydro.etan(1) = 0.25;   // as a water-level boundary wrote it
+    m.hydro.etan(1) = 0.25; // as a water-level boundary wrote it
     m.hydro.qx(2) = 1.0f;
     update_wse(m);
     EXPECT_EQ(m.hydro.etan(1), 0.25);
-    m.hydro.etan(1) = -3.0;   // a boundary level below the bed
+    m.hydro.etan(1) = -3.0; // a boundary level below the bed
     update_wse(m);
     EXPECT_DOUBLE_EQ(m.hydro.etan(1), 0.005 - 1.0);
     EXPECT_FALSE(m.hydro.wet(1));
@@ -125,7 +126,8 @@ TEST(GhostCells, MirrorTheirDonorsLevelAfterContinuityAndAtTheEndOfTheStep)
     spec.land = [](int ix, int iy) { return ix == 3 && iy == 2; };
     spec.level = [](double x, double y) { return 0.1 * std::sin(x / 90.0 + y / 70.0); };
     Model m = test::make_basin(spec);
-    for (int n = 0; n < 20; ++n) test::advance_hydro_step(m);
+    for (int n = 0; n < 20; ++n)
+        test::advance_hydro_step(m);
     update_uv_from_qxqy(m);
     update_fric_and_diff(m);
     updatemomentum(m);
@@ -137,7 +139,8 @@ TEST(GhostCells, MirrorTheirDonorsLevelAfterContinuityAndAtTheEndOfTheStep)
         EXPECT_EQ(m.hydro.visc(k), m.hydro.visc(c.donor_of(k))) << "ghost " << k;
     }
     update_variables(m);
-    for (int k = c.ncells + 1; k <= c.ncells_all; ++k) EXPECT_EQ(m.hydro.eta(k), m.hydro.eta(c.donor_of(k)));
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        EXPECT_EQ(m.hydro.eta(k), m.hydro.eta(c.donor_of(k)));
 }
 
 } // namespace

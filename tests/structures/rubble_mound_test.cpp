@@ -24,7 +24,7 @@ TEST(RubbleMound, LevelChangesFasterByTheInverseOfThePorosity)
     Model porous = channel();
     porous.structures.rm_cells.push_back({2, 0.4f, 0.0f, 0.0f});
     for (Model* m : {&plain, &porous}) {
-        m->hydro.qx(2) = 0.5f;   // inflow from the west into cell 2
+        m->hydro.qx(2) = 0.5f; // inflow from the west into cell 2
         update_wse(*m);
     }
     const double plain_rise = plain.hydro.etan(2) - plain.hydro.eta(2);

@@ -7,8 +7,10 @@ GridData make_grid(const BasinSpec& spec)
     GridData grid;
     grid.ni = spec.nx;
     grid.nj = spec.ny;
-    for (int i = 1; i <= spec.nx; ++i) grid.coords_i.push_back(static_cast<float>(i * spec.cell_size));
-    for (int j = 1; j <= spec.ny; ++j) grid.coords_j.push_back(static_cast<float>(j * spec.cell_size));
+    for (int i = 1; i <= spec.nx; ++i)
+        grid.coords_i.push_back(static_cast<float>(i * spec.cell_size));
+    for (int j = 1; j <= spec.ny; ++j)
+        grid.coords_j.push_back(static_cast<float>(j * spec.cell_size));
     for (int j = 1; j <= spec.ny; ++j) {
         for (int i = 1; i <= spec.nx; ++i) {
             const double x = (i - 0.5) * spec.cell_size;
@@ -44,20 +46,29 @@ Model make_basin(const BasinSpec& spec)
     const double fill = 0.9 * spec.drying_depth;
     for (int i = 1; i <= c.ncells; ++i) {
         const double level = spec.level(local_x(m, i), local_y(m, i));
-        h.eta(i) = h.etan(i) = c.depth(i) + level <= spec.drying_depth * double(0.9f) ? fill - c.depth(i) : level;
+        h.eta(i) = h.etan(i) =
+            c.depth(i) + level <= spec.drying_depth * double(0.9f) ? fill - c.depth(i) : level;
     }
-    for (int k = c.ncells + 1; k <= c.ncells_all; ++k) h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));
     m.clock.ramp = 1.0f;
     return m;
 }
 
-double local_x(const Model& m, int i) { return (m.cells.col(i) - 0.5) * m.cells.dx(i); }
-double local_y(const Model& m, int i) { return (m.cells.row(i) - 0.5) * m.cells.dy(i); }
+double local_x(const Model& m, int i)
+{
+    return (m.cells.col(i) - 0.5) * m.cells.dx(i);
+}
+double local_y(const Model& m, int i)
+{
+    return (m.cells.row(i) - 0.5) * m.cells.dy(i);
+}
 
 double water_volume(const Model& m)
 {
     double volume = 0.0;
-    for (int i = 1; i <= m.cells.ncells; ++i) volume += (m.hydro.eta(i) + m.cells.depth(i)) * m.cells.dx(i) * m.cells.dy(i);
+    for (int i = 1; i <= m.cells.ncells; ++i)
+        volume += (m.hydro.eta(i) + m.cells.depth(i)) * m.cells.dx(i) * m.cells.dy(i);
     return volume;
 }
 

@@ -10,9 +10,9 @@
 namespace ktz::test {
 
 struct BasinSpec {
-    int nx = 10;                 // grid columns
-    int ny = 10;                 // grid rows
-    double cell_size = 100.0;    // dx = dy (m)
+    int nx = 10;              // grid columns
+    int ny = 10;              // grid rows
+    double cell_size = 100.0; // dx = dy (m)
     // Still-water depth (m, positive down) at the local centre (x, y) of a cell, measured from the
     // grid origin along the grid axes.
     std::function<double(double x, double y)> depth = [](double, double) { return 5.0; };
