@@ -84,6 +84,10 @@ struct Settings {
     bool horizontal_viscosity = false;   // EDDY_VISCOSITY_HORIZONTAL above 0 was read
     double eddy_viscosity_wave = 0.5;    // EDDY_VISCOSITY_WAVE
     double eddy_viscosity_breaking = 2.5; // EDDY_VISCOSITY_BREAKING
+    float wave_bottom_friction_coef = 0.5f; // WAVE_BOTTOM_FRICTION_COEF, wave-current friction fw
+    bool include_vegetation = false;     // INCLUDE_VEGETATION
+    double vegetation_diameter = 0.0064; // VEGETATION_DIAMETER, stem diameter (m)
+    double vegetation_height = 1.0;      // VEGETATION_HEIGHT, stem height (m)
 
     // --- Boundary conditions ------------------------------------------------------------------
     std::string tidal_cellstring;        // TIDAL_CELLSTRING path
@@ -144,6 +148,7 @@ struct Settings {
     // --- Transport, forcing and structures (cards of the transport and forcing tables) --------
     bool calc_sediment_transport = false; // CALC_SEDIMENT_TRANSPORT
     bool calc_salinity = false;           // CALC_SALINITY
+    bool salinity_density = true;         // SALINITY_DENSITY: salinity feeds back on the water density
     bool rainfall_on = false;             // RF_FILENAME given
     double water_density = 1025.0;        // WATER_DENSITY, kg/m3
     double sediment_density = 2650.0;     // SEDIMENT_DENSITY, kg/m3

@@ -30,6 +30,7 @@ struct Cells {
     // its donor is set; the other three are 0.
     CellArray<int> ncn, nce, ncs, ncw;
     std::vector<int> donor;          // donor of ghost cell ncells+k, k from 1 (slot 0 unused)
+    int donor_of(int ghost) const { return donor[static_cast<std::size_t>(ghost - ncells)]; }
 
     // active(i, XMOMENTUM|YMOMENTUM|CONTINUITY): which equations of the cell are computed.
     CellArray<std::array<std::uint8_t, 3>> active_flags;

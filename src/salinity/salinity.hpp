@@ -5,6 +5,9 @@
 namespace ktz {
 
 struct Salinity {
+    CellArray<float> sal;    // salinity of the cell (ppt); 0 until salinity transport fills it
+    CellArray<float> rhorel; // water density relative to fresh water, 1 + 0.000808 sal; 1 unless the
+                             // density coupling is on (written by the momentum update)
 };
 
 } // namespace ktz

@@ -1,0 +1,140 @@
+#pragma once
+// The point-wise physics of the hydrodynamic routines: small pure functions of scalars, called by
+// the cell loops and tested on tables of cases without a grid.
+#include <algorithm>
+#include <cmath>
+
+#include "driver/constants.hpp"
+
+namespace ktz {
+
+// --- Wetting and drying --------------------------------------------------------------------------
+
+// The dry-face limiter: no water leaves a dry cell. `q` is the flow of a face from the cell on its
+// minus side (west or south) to the cell on its plus side (east or north), positive towards plus.
+// Both sides dry: no flow; one side dry: only flow into the dry side survives.
+constexpr float limit_dry_face(float q, bool minus_wet, bool plus_wet)
+{
+    if (!minus_wet && !plus_wet) return 0.0f;
+    if (!minus_wet) return std::min(q, 0.0f); // only flow from the plus side into the dry cell
+    if (!plus_wet) return std::max(q, 0.0f);  // only flow from the minus side into the dry cell
+    return q;
+}
+
+// The film rule of the continuity update: a cell drained to a tenth of the drying depth or below
+// keeps a film that thick, because the velocity and friction updates divide by face depths. The
+// film is added, not taken from a neighbour, so this is the one place water is not conserved.
+// The cell is wet when its total depth before the correction exceeds the drying depth.
+struct FilmResult {
+    double etan;
+    bool wet;
+};
+constexpr FilmResult film_rule(double etan, double depth, double drying_depth)
+{
+    const double total_depth = etan + depth;
+    const double film = 0.1 * drying_depth;
+    return {total_depth <= film ? film - depth : etan, total_depth > drying_depth};
+}
+
+// --- Momentum ------------------------------------------------------------------------------------
+
+// First-order upwind choice: the upstream value for a positive flow, otherwise the downstream one
+// (a flow of exactly zero takes the downstream value; the flux is zero either way).
+constexpr double upwind(double q, double upstream, double downstream)
+{
+    return q > 0.0 ? upstream : downstream;
+}
+
+// Average over the cells around a south-west corner; where the south neighbour has no west
+// neighbour entry the corner has only three cells.
+constexpr double corner_average(double south, double self, double west, double south_west,
+                                bool has_south_west)
+{
+    return has_south_west ? (south + self + west + south_west) / 4.0 : (south + self + west) / 3.0;
+}
+
+// The hydrostatic pressure term across a face between cell p (plus side) and cell m (minus side),
+//   P = (r_p H_p + p_p) H_p - (r_m H_m + p_m) H_m - (r_p + r_m)/2 (d_p - d_m) (H_p + H_m + (p_p + p_m)/2),
+// with H = d + eta, r the relative density and p the pressure head; the face force is -(g/2) P / dx.
+// It is evaluated in the algebraically equal form
+//   P = rbar (H_p + H_m)(eta_p - eta_m) + (r_p - r_m)(H_p^2 + H_m^2)/2
+//       + pbar (eta_p - eta_m) + pbar (1 - rbar)(d_p - d_m) + (p_p - p_m)(H_p + H_m)/2,
+// in which every term of a flat level under uniform density and pressure is an exact zero: water at
+// rest over any bed then stays at rest to the last bit, where the first form leaves round-off.
+constexpr double pressure_term(double eta_p, double eta_m, double depth_p, double depth_m, double rho_p,
+                               double rho_m, double patm_p, double patm_m)
+{
+    const double h_p = depth_p + eta_p;
+    const double h_m = depth_m + eta_m;
+    const double rho_bar = (rho_p + rho_m) / 2.0;
+    const double patm_bar = (patm_p + patm_m) / 2.0;
+    const double level_step = eta_p - eta_m;
+    return rho_bar * (h_p + h_m) * level_step + (rho_p - rho_m) * (h_p * h_p + h_m * h_m) / 2.0 +
+           patm_bar * level_step + patm_bar * (1.0 - rho_bar) * (depth_p - depth_m) +
+           (patm_p - patm_m) * (h_p + h_m) / 2.0;
+}
+
+// --- Friction and eddy viscosity ------------------------------------------------------------------
+
+// The speed at a cell centre from its four face velocities, the averages taken in single precision.
+inline double cell_centre_speed(float u_west, float u_east, float v_south, float v_north)
+{
+    const float u = (u_west + u_east) / 2.0f;
+    const float v = (v_south + v_north) / 2.0f;
+    return std::sqrt(double(u) * double(u) + double(v) * double(v));
+}
+
+// Eddy viscosity from depth and speed (the default when no constant is given):
+//   visc = 0.388 g n^2 H^0.6666 U, zero in still water.
+inline float depth_speed_viscosity(double manning_n, double total_depth, double speed)
+{
+    return static_cast<float>(double(0.388f) * gravity * manning_n * manning_n *
+                              std::pow(total_depth, double(0.6666f)) * speed);
+}
+
+// Bottom-generated viscosity added to a constant: sqrt(g) n H Cb H^(-1/6) U.
+inline double bottom_viscosity(double manning_n, double total_depth, double coefficient, double speed)
+{
+    return std::sqrt(gravity) * manning_n * total_depth * coefficient *
+           std::pow(total_depth, double(-0.166667f)) * speed;
+}
+
+// Vegetation drag as an addition to the friction coefficient.
+struct Vegetation {
+    double coefficient = 0.0; // Kv = Cd 0.5 D, Cd = 0.75, D the stem diameter (m)
+    double height = 1.0;      // stem height hv (m)
+};
+
+// Friction coefficient of a face of depth `face_depth` (floored at 1e-20) and Manning `manning_n`:
+//   cf = g n^2 / R^0.333 (1 + exp(-min(10 R, 10))),
+// R the face depth, or with side walls the hydraulic radius W H / (W + 0.5 k H) of a face of width W
+// with k wall sides. The exponential factor raises the friction of very shallow faces (doubling it
+// as R goes to zero); at 1 m and deeper it is 1 + e^-10. Vegetation adds Kv N min(R, hv)^2 / R for
+// a stem density N. Each stage is rounded to single precision as stored runs did.
+inline float friction_coefficient(double face_depth, double manning_n, double width, int walls,
+                                  bool wall_friction, double stem_density, const Vegetation* vegetation)
+{
+    const double h = std::max(face_depth, 1.0e-20);
+    const double radius = wall_friction ? width * h / (width + 0.5 * walls * h) : h;
+    float cf = static_cast<float>(gravity * manning_n * manning_n / std::pow(radius, double(0.333f)));
+    cf = static_cast<float>(cf * (1.0 + std::exp(-std::min(10.0 * radius, 10.0))));
+    if (vegetation != nullptr) {
+        const double submerged = std::min(radius, vegetation->height);
+        cf = static_cast<float>(cf + vegetation->coefficient * stem_density * submerged * submerged / radius);
+    }
+    return cf;
+}
+
+// --- Boundary extrapolation -----------------------------------------------------------------------
+
+// Factor of a flow copied onto a water-level boundary face: a flow leaving the domain is copied
+// unchanged, a flow entering it is reduced by the coefficient c (BOUND_ADVECTION_EXTRAP_COEFFIC).
+// `outward_positive`: the boundary lies on the +x or +y side (north and east lists). A flow of
+// exactly zero counts as not positive.
+constexpr double extrapolation_factor(float q_source, bool outward_positive, double coefficient)
+{
+    const bool positive = q_source > 0.0f;
+    return positive == outward_positive ? 1.0 : coefficient;
+}
+
+} // namespace ktz

@@ -1,0 +1,118 @@
+// Set-up of the hydrodynamic state once the cells are mapped: every array the solver reads or
+// writes is sized here, so that nothing in the time loop allocates; the forcing, salinity and
+// boundary-face fields start at their neutral values, for the Parts that produce them to fill.
+#include "driver/model.hpp"
+
+namespace ktz {
+
+namespace {
+
+void size_arrays(Model& m)
+{
+    const int n = m.cells.ncells_all;
+    Hydro& h = m.hydro;
+    for (CellArray<double>* a : {&h.eta, &h.etan, &h.totdepth})
+        a->resize(n, 0.0);
+    for (CellArray<float>* a : {&h.qx, &h.qy, &h.qx_old, &h.qy_old, &h.u, &h.v, &h.uc, &h.vc, &h.visc, &h.cfx,
+                                &h.cfy, &h.fxx, &h.fyy, &h.fxy, &h.fyx, &h.advx, &h.advy}) {
+        a->resize(n, 0.0f);
+    }
+    h.wet.resize(n, 0);
+    h.walls.resize(n, {0, 0});
+    h.boundary_faces.qx_imposed.resize(n, 0);
+    h.boundary_faces.qy_imposed.resize(n, 0);
+
+    Forcing& f = m.forcing;
+    for (CellArray<float>* a : {&f.tauwx, &f.tauwy, &f.patm, &f.wavefx, &f.wavefy, &f.wave_height,
+                                &f.wave_orbital_velocity, &f.uw2}) {
+        a->resize(n, 0.0f);
+    }
+    m.salinity.sal.resize(n, 0.0f);
+    m.salinity.rhorel.resize(n, 1.0f);
+}
+
+// The cold-start state: water at rest at level 0, except that a cell holding less than 0.9 of the
+// drying depth is filled to 0.9 DRYING_DEPTH, so that no cell starts with a total depth at or below
+// zero. The comparison takes 0.9 in single precision, the fill in double, as stored runs did.
+// A hot start later replaces these levels.
+void set_cold_start_levels(Model& m)
+{
+    const Cells& c = m.cells;
+    Hydro& h = m.hydro;
+    const double dry = m.settings.drying_depth;
+    for (int i = 1; i <= c.ncells; ++i) {
+        double level = 0.0;
+        if (level + c.depth(i) <= dry * static_cast<double>(0.9f)) level = 0.9 * dry - c.depth(i);
+        h.eta(i) = level;
+        h.etan(i) = level;
+    }
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
+        const int donor = c.donor_of(k);
+        h.eta(k) = h.eta(donor);
+        h.etan(k) = h.etan(donor);
+    }
+    for (int i = 1; i <= c.ncells_all; ++i) {
+        h.totdepth(i) = h.etan(i) + c.depth(i);
+        h.wet(i) = i <= c.ncells && h.totdepth(i) > dry;
+    }
+}
+
+} // namespace
+
+void initialize_hydro(Model& m)
+{
+    size_arrays(m);
+    set_cold_start_levels(m);
+    build_corner_lists(m);
+    build_wall_counts(m);
+}
+
+// The corner lists of the momentum fluxes.
+// Corner-zero: the viscous fluxes at the south-west corner of a cell vanish when any of the four
+// cells around that corner (i, its south, west and south-west neighbours) is a ghost: the corner
+// then touches land, and the coast carries no shear stress (free slip).
+// Concave corners: see ConcaveCorner; their advective corner fluxes are set from the water faces.
+void build_corner_lists(Model& m)
+{
+    const Cells& c = m.cells;
+    Hydro& h = m.hydro;
+    auto ghost = [&](int k) { return k > c.ncells; };
+    h.corner_zero_cells.clear();
+    h.concave_corners.clear();
+    for (int i = 1; i <= c.ncells; ++i) {
+        if (ghost(c.ncs(i)) || ghost(c.ncw(c.ncs(i))) || ghost(c.ncw(i)) || ghost(c.ncs(c.ncw(i)))) {
+            h.corner_zero_cells.push_back(i);
+        }
+        const int a = c.ncn(i);
+        const int w = c.ncw(i);
+        if (!ghost(a) || ghost(w)) continue;
+        const int d = c.ncn(w);
+        if (ghost(d)) continue;
+        const int b = c.nce(d);
+        if (ghost(b)) h.concave_corners.push_back({a, b, i, d});
+    }
+}
+
+// Wall sides of each face for the side-wall friction: the ghost cells flanking the west face
+// (north of i and of its west neighbour, south of both) and the south face (east of i and of its
+// south neighbour, west of both). A flank on the outer edge of the grid rectangle is open water
+// beyond the model, not a wall, and is not counted.
+void build_wall_counts(Model& m)
+{
+    const Cells& c = m.cells;
+    Hydro& h = m.hydro;
+    auto ghost = [&](int k) { return k > c.ncells ? 1 : 0; };
+    for (int i = 1; i <= c.ncells; ++i) {
+        const int w = c.ncw(i);
+        const int s = c.ncs(i);
+        int west = 0;
+        if (c.row(i) < c.nj) west += ghost(c.ncn(i)) + ghost(c.ncn(w));
+        if (c.row(i) > 1) west += ghost(c.ncs(i)) + ghost(c.ncs(w));
+        int south = 0;
+        if (c.col(i) < c.ni) south += ghost(c.nce(i)) + ghost(c.nce(s));
+        if (c.col(i) > 1) south += ghost(c.ncw(i)) + ghost(c.ncw(s));
+        h.walls(i) = {static_cast<std::uint8_t>(west), static_cast<std::uint8_t>(south)};
+    }
+}
+
+} // namespace ktz

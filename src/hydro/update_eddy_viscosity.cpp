@@ -1,0 +1,111 @@
+// The horizontal eddy viscosity of every cell, rebuilt each step when the mixing terms are on:
+// - no EDDY_VISCOSITY_CONSTANT (negative): from depth and speed, 0.388 g n^2 H^0.6666 U;
+// - otherwise the constant, plus in wet cells a bottom-generated part (EDDY_VISCOSITY_BOTTOM) and
+//   a horizontal-shear part (EDDY_VISCOSITY_HORIZONTAL) of Smagorinsky form,
+//   dx dy Ch sqrt(ux^2 + vy^2 + (uy + vx)^2 / 2);
+// - with wave data, a part from the orbital motion and one from wave breaking, capped at 20 m2/s.
+// Ghost cells then take their donor's viscosity. EDDY_VISC_FACTOR is applied by the caller.
+#include <algorithm>
+#include <cmath>
+
+#include "driver/model.hpp"
+#include "hydro/hydro_kernels.hpp"
+
+namespace ktz {
+
+namespace {
+
+double old_total_depth(const Model& m, int k)
+{
+    return m.cells.depth(k) + m.hydro.eta(k);
+}
+
+double centre_speed(const Model& m, int i)
+{
+    const Cells& c = m.cells;
+    const Hydro& h = m.hydro;
+    return cell_centre_speed(h.u(i), h.u(c.nce(i)), h.v(i), h.v(c.ncn(i)));
+}
+
+// The shear part: du/dy and dv/dx at the cell centre from the face velocities of the cell and its
+// diagonal neighbours (reached through the north or east neighbour, whichever route exists);
+// without all three diagonals the shear is taken as zero.
+double shear_viscosity(const Model& m, int i, double coefficient)
+{
+    const Cells& c = m.cells;
+    const CellArray<float>& u = m.hydro.u;
+    const CellArray<float>& v = m.hydro.v;
+    const int n = c.ncn(i), e = c.nce(i), s = c.ncs(i), w = c.ncw(i);
+    int north_east = c.nce(n), south_east = c.nce(s), north_west = c.ncw(n);
+    if (north_east == 0) north_east = c.ncn(e);
+    if (south_east == 0) south_east = c.ncs(e);
+    if (north_west == 0) north_west = c.ncn(w);
+    double du_dy = 0.0, dv_dx = 0.0;
+    if (north_east >= 1 && south_east >= 1 && north_west >= 1) {
+        du_dy = (double(u(n)) - u(i) - u(e) + u(north_east)) * 0.25 / c.dys(n) +
+                (double(u(i)) + u(e) - u(s) - u(south_east)) * 0.25 / c.dys(i);
+        dv_dx = (double(v(i)) + v(n) - v(w) - v(north_west)) * 0.25 / c.dxw(i) +
+                0.25 * (double(v(e)) - v(i) - v(n) + v(north_east)) / c.dxw(e);
+    }
+    const double du_dx = (double(u(e)) - u(i)) / c.dx(i);
+    const double dv_dy = (double(v(n)) - v(i)) / c.dy(i);
+    return c.dx(i) * c.dy(i) * coefficient *
+           std::sqrt(du_dx * du_dx + dv_dy * dv_dy + 0.5 * (du_dy + dv_dx) * (du_dy + dv_dx));
+}
+
+} // namespace
+
+void update_eddy_viscosity(Model& m)
+{
+    const Cells& c = m.cells;
+    const Settings& s = m.settings;
+    const Forcing& f = m.forcing;
+    CellArray<float>& visc = m.hydro.visc;
+
+    if (s.eddy_viscosity_constant < 0.0) {
+        // Race-free: iteration i writes only visc(i).
+        #pragma omp parallel for schedule(static)
+        for (int i = 1; i <= c.ncells; ++i) {
+            visc(i) = depth_speed_viscosity(c.mann_n(i), old_total_depth(m, i), centre_speed(m, i));
+        }
+    } else {
+        visc.fill(static_cast<float>(s.eddy_viscosity_constant));
+        const double bottom = s.eddy_viscosity_bottom;
+        const double horizontal = s.eddy_viscosity_horizontal;
+        if (bottom > 0.0 || horizontal > 0.0) {
+            // Race-free: iteration i writes only visc(i); dry cells keep the constant.
+            #pragma omp parallel for schedule(static)
+            for (int i = 1; i <= c.ncells; ++i) {
+                const double total_depth = old_total_depth(m, i);
+                if (total_depth <= s.drying_depth) continue;
+                if (bottom > 0.0) {
+                    visc(i) = static_cast<float>(
+                        visc(i) + bottom_viscosity(c.mann_n(i), total_depth, bottom, centre_speed(m, i)));
+                }
+                if (horizontal > 0.0)
+                    visc(i) = static_cast<float>(visc(i) + shear_viscosity(m, i, horizontal));
+            }
+        }
+    }
+
+    if (f.wave_data) {
+        const double wave_coefficient = s.eddy_viscosity_wave;
+        const double breaking_coefficient = s.eddy_viscosity_breaking;
+        // Race-free: iteration i writes only visc(i); the wave forces are the cell's own faces.
+        #pragma omp parallel for schedule(static)
+        for (int i = 1; i <= c.ncells; ++i) {
+            visc(i) = static_cast<float>(visc(i) +
+                                         wave_coefficient * f.wave_height(i) * f.wave_orbital_velocity(i));
+            const double force_squared =
+                double(f.wavefx(i)) * f.wavefx(i) + double(f.wavefy(i)) * f.wavefy(i);
+            visc(i) = static_cast<float>(visc(i) + breaking_coefficient * std::pow(force_squared, 0.25) *
+                                                       old_total_depth(m, i));
+            visc(i) = std::min(visc(i), 20.0f);
+        }
+    }
+
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        visc(k) = visc(c.donor_of(k));
+}
+
+} // namespace ktz

@@ -1,0 +1,77 @@
+// The coefficients the momentum update consumes, once per step before it:
+// - the eddy viscosity visc (update_eddy_viscosity, when the mixing terms are on; otherwise the
+//   previous values stay), scaled by EDDY_VISC_FACTOR every step;
+// - the bottom-friction coefficients cfx, cfy of the west and south faces (friction_coefficient):
+//   Manning's law on the mean old depth and mean Manning n of the two cells of the face, with the
+//   hydraulic radius of the side walls and vegetation drag when those are on;
+// - with wave data, the wave-orbital friction term uw2 = 0.5 fw Uw^2.
+#include "driver/model.hpp"
+#include "hydro/hydro_kernels.hpp"
+
+namespace ktz {
+
+namespace {
+
+// The friction loop, instantiated once per combination of wall friction and vegetation, so that the
+// choice is made once per call and not per face.
+template <bool kWallFriction, bool kVegetation> void friction_loop(Model& m, const Vegetation& vegetation)
+{
+    const Cells& c = m.cells;
+    const float factor = m.settings.eddy_visc_factor;
+    Hydro& h = m.hydro;
+    const Vegetation* drag = kVegetation ? &vegetation : nullptr;
+    auto total_depth = [&](int k) { return c.depth(k) + h.eta(k); };
+
+    // Race-free: iteration i writes only visc(i), cfx(i) and cfy(i). Ghost viscosities are not scaled.
+    #pragma omp parallel for schedule(static)
+    for (int i = 1; i <= c.ncells; ++i) {
+        h.visc(i) = h.visc(i) * factor;
+        const double stems = kVegetation ? c.vegetation_density(i) : 0.0;
+        const int s = c.ncs(i);
+        const int w = c.ncw(i);
+        h.cfy(i) =
+            friction_coefficient((total_depth(i) + total_depth(s)) / 2.0, (c.mann_n(i) + c.mann_n(s)) / 2.0,
+                                 c.dx(i), h.walls(i)[1], kWallFriction, stems, drag);
+        h.cfx(i) =
+            friction_coefficient((total_depth(i) + total_depth(w)) / 2.0, (c.mann_n(i) + c.mann_n(w)) / 2.0,
+                                 c.dy(i), h.walls(i)[0], kWallFriction, stems, drag);
+    }
+}
+
+} // namespace
+
+void update_fric_and_diff(Model& m)
+{
+    const Settings& s = m.settings;
+    const Cells& c = m.cells;
+    const Forcing& f = m.forcing;
+
+    if (s.use_mixing_terms) update_eddy_viscosity(m);
+
+    // Stem drag coefficient Kv = Cd 0.5 D with Cd = 0.75.
+    const Vegetation vegetation{0.75 * 0.5 * 1.0 * s.vegetation_diameter, s.vegetation_height};
+    if (s.use_wall_friction_terms) {
+        if (s.include_vegetation)
+            friction_loop<true, true>(m, vegetation);
+        else
+            friction_loop<true, false>(m, vegetation);
+    } else {
+        if (s.include_vegetation)
+            friction_loop<false, true>(m, vegetation);
+        else
+            friction_loop<false, false>(m, vegetation);
+    }
+
+    if (f.wave_data) {
+        const double half_fw = 0.5 * s.wave_bottom_friction_coef;
+        CellArray<float>& uw2 = m.forcing.uw2;
+        // Race-free: iteration i writes only uw2(i).
+        #pragma omp parallel for schedule(static)
+        for (int i = 1; i <= c.ncells; ++i) {
+            const double orbital = f.wave_orbital_velocity(i);
+            uw2(i) = static_cast<float>(half_fw * orbital * orbital);
+        }
+    }
+}
+
+} // namespace ktz

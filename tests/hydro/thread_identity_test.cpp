@@ -1,0 +1,71 @@
+// Every parallel loop writes only its own cell's entries, so the team size cannot change a result:
+// the same run on 1 and on 2 threads gives bit-identical fields.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+
+#include "driver/constants.hpp"
+#include "support/advance_hydro_step.hpp"
+#include "support/make_basin.hpp"
+
+namespace ktz {
+namespace {
+
+// A sloshing basin with an island, a shoal that wets and dries, coastal corners, Coriolis,
+// friction, advection and mixing; `shear_viscosity` switches to the constant viscosity with its
+// bottom and horizontal-shear parts.
+Model run_on_threads(int threads, bool shear_viscosity)
+{
+    test::BasinSpec spec;
+    spec.nx = 14;
+    spec.ny = 11;
+    spec.depth = [](double x, double y) {
+        if (x > 1100.0 && y > 700.0) return 0.2;
+        return 5.0 + 1.5 * std::sin(x / 170.0) * std::cos(y / 110.0);
+    };
+    spec.land = [](int ix, int iy) {
+        return (ix == 7 && iy == 6) || (iy == 11 && ix <= 4) || (ix == 1 && iy <= 3);
+    };
+    spec.level = [](double x, double) { return 0.4 * std::cos(pi * x / 1400.0); };
+    spec.latitude = 50.0;
+    spec.hydro_timestep = 2.0;
+    Model m = test::make_basin(spec);
+    if (shear_viscosity) {
+        m.settings.eddy_viscosity_constant = 0.01;
+        m.settings.eddy_viscosity_bottom = 0.2;
+        m.settings.eddy_viscosity_horizontal = 0.4;
+    }
+
+    const int previous = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    for (int n = 0; n < 200; ++n)
+        test::advance_hydro_step(m);
+    omp_set_num_threads(previous);
+    return m;
+}
+
+TEST(ThreadCount, OneAndTwoThreadsGiveBitIdenticalFields)
+{
+    for (bool shear_viscosity : {false, true}) {
+        const Model one = run_on_threads(1, shear_viscosity);
+        const Model two = run_on_threads(2, shear_viscosity);
+        EXPECT_EQ(one.hydro.eta.raw(), two.hydro.eta.raw());
+        EXPECT_EQ(one.hydro.qx.raw(), two.hydro.qx.raw());
+        EXPECT_EQ(one.hydro.qy.raw(), two.hydro.qy.raw());
+        EXPECT_EQ(one.hydro.u.raw(), two.hydro.u.raw());
+        EXPECT_EQ(one.hydro.v.raw(), two.hydro.v.raw());
+        EXPECT_EQ(one.hydro.visc.raw(), two.hydro.visc.raw());
+        EXPECT_EQ(one.hydro.cfx.raw(), two.hydro.cfx.raw());
+        EXPECT_EQ(one.hydro.advy.raw(), two.hydro.advy.raw());
+        EXPECT_EQ(one.hydro.wet.raw(), two.hydro.wet.raw());
+        // The run really moved water and dried or wetted something.
+        double largest_flow = 0.0;
+        for (int i = 1; i <= one.cells.ncells; ++i)
+            largest_flow = std::max(largest_flow, std::fabs(double(one.hydro.qx(i))));
+        EXPECT_GT(largest_flow, 0.05);
+    }
+}
+
+} // namespace
+} // namespace ktz

@@ -1,0 +1,75 @@
+#include "support/make_basin.hpp"
+
+namespace ktz::test {
+
+GridData make_grid(const BasinSpec& spec)
+{
+    GridData grid;
+    grid.ni = spec.nx;
+    grid.nj = spec.ny;
+    for (int i = 1; i <= spec.nx; ++i)
+        grid.coords_i.push_back(static_cast<float>(i * spec.cell_size));
+    for (int j = 1; j <= spec.ny; ++j)
+        grid.coords_j.push_back(static_cast<float>(j * spec.cell_size));
+    for (int j = 1; j <= spec.ny; ++j) {
+        for (int i = 1; i <= spec.nx; ++i) {
+            const double x = (i - 0.5) * spec.cell_size;
+            const double y = (j - 0.5) * spec.cell_size;
+            grid.cell_types.push_back(spec.land(i, j) ? 0 : 1);
+            grid.bathymetry.push_back(static_cast<float>(spec.depth(x, y)));
+            grid.mannings_n.push_back(static_cast<float>(spec.manning_n));
+            grid.latitude.push_back(static_cast<float>(spec.latitude));
+            grid.d50.push_back(0.0002f);
+        }
+    }
+    return grid;
+}
+
+Model make_basin(const BasinSpec& spec)
+{
+    Model m;
+    Settings& s = m.settings;
+    s.hydro_timestep = spec.hydro_timestep;
+    s.drying_depth = spec.drying_depth;
+    s.grid_angle = spec.grid_angle;
+    s.use_advection_terms = spec.use_advection_terms;
+    s.use_mixing_terms = spec.use_mixing_terms;
+    s.use_wall_friction_terms = spec.use_wall_friction_terms;
+
+    old_to_hd_map(m, make_grid(spec));
+    initialize_hydro(m);
+    initialize_extrapolations_cwr(m);
+
+    Cells& c = m.cells;
+    Hydro& h = m.hydro;
+    // The initial level, with the cold start's fill of cells left too shallow.
+    const double fill = 0.9 * spec.drying_depth;
+    for (int i = 1; i <= c.ncells; ++i) {
+        const double level = spec.level(local_x(m, i), local_y(m, i));
+        h.eta(i) = h.etan(i) =
+            c.depth(i) + level <= spec.drying_depth * double(0.9f) ? fill - c.depth(i) : level;
+    }
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));
+    m.clock.ramp = 1.0f;
+    return m;
+}
+
+double local_x(const Model& m, int i)
+{
+    return (m.cells.col(i) - 0.5) * m.cells.dx(i);
+}
+double local_y(const Model& m, int i)
+{
+    return (m.cells.row(i) - 0.5) * m.cells.dy(i);
+}
+
+double water_volume(const Model& m)
+{
+    double volume = 0.0;
+    for (int i = 1; i <= m.cells.ncells; ++i)
+        volume += (m.hydro.eta(i) + m.cells.depth(i)) * m.cells.dx(i) * m.cells.dy(i);
+    return volume;
+}
+
+} // namespace ktz::test
