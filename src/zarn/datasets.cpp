@@ -2,6 +2,7 @@
 // that place the values on the grid and in time.
 #include "zarn/core.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -65,14 +66,17 @@ int open_indices(hid_t group, const core::Shape& values_shape, core::DatasetId& 
     return ok;
 }
 
-// Row `row` (0-based) of "Indices".
-int read_index_row(hid_t indices, const core::Shape& shape, hsize_t row, std::vector<int>& entries)
+// Sparse rows are worked through in blocks of columns, so memory stays bounded whatever width a
+// file claims.
+constexpr hsize_t columns_per_block = 65536;
+
+// Columns first..first+count-1 of row `row` (0-based) of "Indices".
+int read_index_block(hid_t indices, hsize_t row, hsize_t first, hsize_t count, std::vector<int>& entries)
 {
-    entries.assign(static_cast<std::size_t>(shape.dims[1]), -1);
-    if (entries.empty()) return ok;
-    const hsize_t start[2] = {row, 0};
-    const hsize_t count[2] = {1, shape.dims[1]};
-    return core::read_block(indices, H5T_NATIVE_INT, 2, start, count, entries.data());
+    entries.assign(static_cast<std::size_t>(count), -1);
+    const hsize_t start[2] = {row, first};
+    const hsize_t block[2] = {1, count};
+    return core::read_block(indices, H5T_NATIVE_INT, 2, start, block, entries.data());
 }
 
 // Reads `nvalues` values of `ncomponents` components of time step `step` (1-based) into `values`,
@@ -103,23 +107,27 @@ int read_timestep(const Object& dataset, int step, std::size_t ncomponents, std:
             return core::read_block(stored.get(), H5T_NATIVE_FLOAT, vector ? 3 : 2, start, count, values.data());
         }
 
-        // Sparse: read the stored row and place each column at the value number it names;
-        // numbers outside 1..nvalues are not ours to write.
+        // Sparse: each stored column goes to the value number "Indices" gives it; numbers outside
+        // 1..nvalues are not ours to write.
+        const int rank = vector ? 3 : 2;
         std::vector<int> targets;
-        if (int status = read_index_row(indices.get(), index_shape, row, targets); status < 0) return status;
-        if (targets.empty()) return ok;
-        std::vector<float> row_values(targets.size() * ncomponents);
-        const hsize_t start[3] = {row, 0, 0};
-        const hsize_t count[3] = {1, targets.size(), ncomponents};
-        if (int status = core::read_block(stored.get(), H5T_NATIVE_FLOAT, vector ? 3 : 2, start, count,
-                                          row_values.data());
-            status < 0)
-            return status;
-        for (std::size_t column = 0; column < targets.size(); ++column) {
-            const int target = targets[column];
-            if (target < 1 || static_cast<std::size_t>(target) > nvalues) continue;
-            for (std::size_t k = 0; k < ncomponents; ++k)
-                values[(static_cast<std::size_t>(target) - 1) * ncomponents + k] = row_values[column * ncomponents + k];
+        std::vector<float> block_values;
+        for (hsize_t first = 0; first < shape.dims[1]; first += columns_per_block) {
+            const hsize_t columns = std::min(columns_per_block, shape.dims[1] - first);
+            if (int status = read_index_block(indices.get(), row, first, columns, targets); status < 0) return status;
+            block_values.resize(static_cast<std::size_t>(columns) * ncomponents);
+            const hsize_t start[3] = {row, first, 0};
+            const hsize_t count[3] = {1, columns, ncomponents};
+            if (int status = core::read_block(stored.get(), H5T_NATIVE_FLOAT, rank, start, count, block_values.data());
+                status < 0)
+                return status;
+            for (std::size_t column = 0; column < targets.size(); ++column) {
+                const int target = targets[column];
+                if (target < 1 || static_cast<std::size_t>(target) > nvalues) continue;
+                const std::size_t to = (static_cast<std::size_t>(target) - 1) * ncomponents;
+                for (std::size_t k = 0; k < ncomponents; ++k)
+                    values[to + k] = block_values[column * ncomponents + k];
+            }
         }
         return ok;
     });
@@ -206,10 +214,13 @@ int zr_get_dataset_numvals(const Object& dataset, int& nvalues)
             return ok;
         }
         if (index_shape.dims[0] < 1) return missing_or_mismatched;
-        std::vector<int> first_row;
-        if (int status = read_index_row(indices.get(), index_shape, 0, first_row); status < 0) return status;
         std::size_t used = 0;
-        for (int entry : first_row) used += entry != -1;
+        std::vector<int> entries;
+        for (hsize_t first = 0; first < index_shape.dims[1]; first += columns_per_block) {
+            const hsize_t columns = std::min(columns_per_block, index_shape.dims[1] - first);
+            if (int status = read_index_block(indices.get(), 0, first, columns, entries); status < 0) return status;
+            for (int entry : entries) used += entry != -1;
+        }
         if (used > max_count) return bad_selection;
         nvalues = static_cast<int>(used);
         return ok;
