@@ -48,9 +48,10 @@ zarn::Group open_create_dataset(const zarn::Object& parent, std::string_view nam
     if (zarn::zr_open_group(parent, name, dataset) >= 0) return dataset;
 
     const int compression = 0;
-    const int status = kind == DatasetKind::scalar
-                           ? zarn::zr_create_scalar_dataset(parent, name, "none", time_units, compression, dataset)
-                           : zarn::zr_create_vector_dataset(parent, name, "none", time_units, compression, dataset);
+    const int status =
+        kind == DatasetKind::scalar
+            ? zarn::zr_create_scalar_dataset(parent, name, "none", time_units, compression, dataset)
+            : zarn::zr_create_vector_dataset(parent, name, "none", time_units, compression, dataset);
     if (status < 0 || !dataset.is_open()) stop_run("ERROR: COULD NOT CREATE DATASET - " + trimmed(name));
 
     zarn::zr_dataset_reftime(dataset, m.outputs.reftime.julian_day);
@@ -87,7 +88,8 @@ std::array<int, 12> cumulative_days(int year)
 {
     std::array<int, 12> days{31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
     if (year % 4 == 0)
-        for (std::size_t m = 1; m < days.size(); ++m) ++days[m];
+        for (std::size_t m = 1; m < days.size(); ++m)
+            ++days[m];
     return days;
 }
 
@@ -113,7 +115,8 @@ RefTime compute_reftime(const Settings& s)
     if (day > 0) {
         const std::array<int, 12> ends = cumulative_days(year);
         int m = 0;
-        while (m < 12 && ends[static_cast<std::size_t>(m)] < day) ++m;
+        while (m < 12 && ends[static_cast<std::size_t>(m)] < day)
+            ++m;
         if (m == 12) bad_start_date(s, "HAS A DAY BEYOND THE END OF ITS YEAR");
         month = m + 1;
         if (m > 0) day -= ends[static_cast<std::size_t>(m - 1)];

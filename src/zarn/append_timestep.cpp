@@ -29,8 +29,8 @@ NullValue read_null_value(hid_t group)
     if (!properties.valid()) return null;
     DatasetId dataset = probe_dataset(properties.get(), "nullvalue");
     Shape shape;
-    if (!dataset.valid() || dataset_class(dataset.get()) != H5T_FLOAT || dataset_shape(dataset.get(), shape) < 0 ||
-        shape.rank != 1 || shape.dims[0] < 1)
+    if (!dataset.valid() || dataset_class(dataset.get()) != H5T_FLOAT ||
+        dataset_shape(dataset.get(), shape) < 0 || shape.rank != 1 || shape.dims[0] < 1)
         return null;
     const hsize_t start[1] = {0};
     const hsize_t one[1] = {1};
@@ -133,7 +133,8 @@ int create_values(hid_t group, hsize_t rows, std::size_t n, std::size_t c, bool 
     float fill = 0.0f;
     if (!vector && has_attribute(group, "DatasetExtendFillValue")) {
         double stored = 0.0;
-        if (int status = read_double_attribute(group, "DatasetExtendFillValue", stored); status < 0) return status;
+        if (int status = read_double_attribute(group, "DatasetExtendFillValue", stored); status < 0)
+            return status;
         filled = true;
         fill = to_float(stored);
         maxdims[1] = H5S_UNLIMITED;
@@ -146,8 +147,8 @@ int create_values(hid_t group, hsize_t rows, std::size_t n, std::size_t c, bool 
     if (filled) {
         if (herr_t r = H5Pset_fill_value(properties.get(), H5T_NATIVE_FLOAT, &fill); r < 0) return r;
     }
-    values.reset(
-        H5Dcreate2(group, "Values", file_float_type(), space.get(), H5P_DEFAULT, properties.get(), H5P_DEFAULT));
+    values.reset(H5Dcreate2(group, "Values", file_float_type(), space.get(), H5P_DEFAULT, properties.get(),
+                            H5P_DEFAULT));
     return status_of(values.get());
 }
 
@@ -222,8 +223,9 @@ int append_timestep(hid_t group, double time, std::size_t n, int ncomponents, co
 
     if (values_set.valid()) {
         Shape shape;
-        if (dataset_shape(values_set.get(), shape) < 0 || shape.rank != (vector ? 3 : 2) || shape.dims[1] != n ||
-            (vector && shape.dims[2] != c) || dataset_class(values_set.get()) != H5T_FLOAT)
+        if (dataset_shape(values_set.get(), shape) < 0 || shape.rank != (vector ? 3 : 2) ||
+            shape.dims[1] != n || (vector && shape.dims[2] != c) ||
+            dataset_class(values_set.get()) != H5T_FLOAT)
             return missing_or_mismatched;
     }
     if (mins.valid() != maxs.valid()) return unpaired_min_max;
@@ -238,7 +240,8 @@ int append_timestep(hid_t group, double time, std::size_t n, int ncomponents, co
 
     // Values
     if (!values_set.valid()) {
-        if (int status = create_values(group, step, n, c, vector, compression, values_set); status < 0) return status;
+        if (int status = create_values(group, step, n, c, vector, compression, values_set); status < 0)
+            return status;
         const int data_type_float = 0;
         if (int status = write_int_attribute(group, "Data Type", data_type_float); status < 0) return status;
     } else if (int status = grow_to(values_set.get(), step); status < 0) {
@@ -252,7 +255,8 @@ int append_timestep(hid_t group, double time, std::size_t n, int ncomponents, co
 
     // Mins and Maxs, of the element type of "Values"
     if (!mins.valid()) {
-        const hid_t type = element_size(values_set.get()) > sizeof(float) ? file_double_type() : file_float_type();
+        const hid_t type =
+            element_size(values_set.get()) > sizeof(float) ? file_double_type() : file_float_type();
         mins = create_series(group, "Mins", type, compression, step);
         maxs = create_series(group, "Maxs", type, compression, step);
         if (!mins.valid()) return status_of(mins.get());
@@ -269,11 +273,13 @@ int append_timestep(hid_t group, double time, std::size_t n, int ncomponents, co
 
 int zr_write_scalar_timestep(const Object& dataset, double time, std::span<const float> values)
 {
-    return core::run(dataset.shared_messages(),
-                     [&] { return core::append_timestep(dataset.id(), time, values.size(), 0, values.data()); });
+    return core::run(dataset.shared_messages(), [&] {
+        return core::append_timestep(dataset.id(), time, values.size(), 0, values.data());
+    });
 }
 
-int zr_write_vector_timestep(const Object& dataset, double time, int ncomponents, std::span<const float> values)
+int zr_write_vector_timestep(const Object& dataset, double time, int ncomponents,
+                             std::span<const float> values)
 {
     if (ncomponents < 1) return no_values;
     const std::size_t c = static_cast<std::size_t>(ncomponents);

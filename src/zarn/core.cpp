@@ -33,8 +33,8 @@ herr_t add_stack_entry(unsigned n, const H5E_error2_t* entry, void* data)
 {
     auto* messages = static_cast<Messages*>(data);
     const auto text = [](const char* s) { return s ? s : ""; };
-    messages->add(formatted("%*s#%03u: %s line %u in %s(): %s\n", 2, "", n, text(entry->file_name), entry->line,
-                            text(entry->func_name), text(entry->desc)));
+    messages->add(formatted("%*s#%03u: %s line %u in %s(): %s\n", 2, "", n, text(entry->file_name),
+                            entry->line, text(entry->func_name), text(entry->desc)));
     messages->add(formatted("%*smajor(%02d): %s\n", 4, "", static_cast<int>(entry->maj_num),
                             error_class_text(entry->maj_num).c_str()));
     messages->add(formatted("%*sminor(%02d): %s\n", 4, "", static_cast<int>(entry->min_num),
@@ -120,29 +120,40 @@ std::size_t element_size(hid_t dataset)
     return type.valid() ? H5Tget_size(type.get()) : 0;
 }
 
-int read_block(hid_t dataset, hid_t memory_type, int rank, const hsize_t* start, const hsize_t* count,
-               void* buffer)
+namespace {
+
+// The file and memory dataspaces of a block transfer; a block outside the extent is refused.
+int select_block(hid_t dataset, int rank, const hsize_t* start, const hsize_t* count, SpaceId& file_space,
+                 SpaceId& memory_space)
 {
-    SpaceId file_space(H5Dget_space(dataset));
+    file_space.reset(H5Dget_space(dataset));
     if (!file_space.valid()) return status_of(file_space.get());
     herr_t result = H5Sselect_hyperslab(file_space.get(), H5S_SELECT_SET, start, nullptr, count, nullptr);
     if (result < 0) return result;
     if (H5Sselect_valid(file_space.get()) <= 0) return bad_selection;
-    SpaceId memory_space(H5Screate_simple(rank, count, nullptr));
-    if (!memory_space.valid()) return status_of(memory_space.get());
+    memory_space.reset(H5Screate_simple(rank, count, nullptr));
+    return status_of(memory_space.get());
+}
+
+} // namespace
+
+int read_block(hid_t dataset, hid_t memory_type, int rank, const hsize_t* start, const hsize_t* count,
+               void* buffer)
+{
+    SpaceId file_space;
+    SpaceId memory_space;
+    if (int status = select_block(dataset, rank, start, count, file_space, memory_space); status < 0)
+        return status;
     return H5Dread(dataset, memory_type, memory_space.get(), file_space.get(), H5P_DEFAULT, buffer);
 }
 
 int write_block(hid_t dataset, hid_t memory_type, int rank, const hsize_t* start, const hsize_t* count,
                 const void* buffer)
 {
-    SpaceId file_space(H5Dget_space(dataset));
-    if (!file_space.valid()) return status_of(file_space.get());
-    herr_t result = H5Sselect_hyperslab(file_space.get(), H5S_SELECT_SET, start, nullptr, count, nullptr);
-    if (result < 0) return result;
-    if (H5Sselect_valid(file_space.get()) <= 0) return bad_selection;
-    SpaceId memory_space(H5Screate_simple(rank, count, nullptr));
-    if (!memory_space.valid()) return status_of(memory_space.get());
+    SpaceId file_space;
+    SpaceId memory_space;
+    if (int status = select_block(dataset, rank, start, count, file_space, memory_space); status < 0)
+        return status;
     return H5Dwrite(dataset, memory_type, memory_space.get(), file_space.get(), H5P_DEFAULT, buffer);
 }
 
@@ -192,7 +203,8 @@ int read_one_string(const Source& source, std::size_t max_bytes, std::string& te
 {
     TypeId type(source.type());
     if (!type.valid()) return status_of(type.get());
-    if (H5Tget_class(type.get()) != H5T_STRING || H5Tis_variable_str(type.get()) != 0) return wrong_type_class;
+    if (H5Tget_class(type.get()) != H5T_STRING || H5Tis_variable_str(type.get()) != 0)
+        return wrong_type_class;
     if (int status = check_one_element(source); status < 0) return status;
     const std::size_t stored = H5Tget_size(type.get());
     if (stored == 0 || stored > max_bytes) return missing_or_mismatched;
@@ -338,10 +350,12 @@ int create_group_path(hid_t parent, const std::string& path, std::string_view ki
 
     // Only the group this call asked for carries a kind; folders made on the way stay plain.
     if (created) {
-        if (int status = write_string_attribute(current.get(), "Grouptype", std::string(kind)); status < 0) return status;
+        if (int status = write_string_attribute(current.get(), "Grouptype", std::string(kind)); status < 0)
+            return status;
     } else {
         std::string existing;
-        if (int status = read_string_attribute(current.get(), "Grouptype", existing); status < 0) return status;
+        if (int status = read_string_attribute(current.get(), "Grouptype", existing); status < 0)
+            return status;
         if (existing != kind) return missing_or_mismatched;
     }
     group = std::move(current);

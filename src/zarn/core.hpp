@@ -19,9 +19,18 @@ static_assert(std::is_same_v<hid_t, Id>, "zarn::Id must hold an HDF5 identifier"
 
 // Element types of the files. Written data and attributes use exactly these; the bits are those
 // of the native types on the little-endian machines the host application runs on.
-inline hid_t file_float_type() { return H5T_IEEE_F32LE; }
-inline hid_t file_double_type() { return H5T_IEEE_F64LE; }
-inline hid_t file_int_type() { return H5T_STD_I32LE; }
+inline hid_t file_float_type()
+{
+    return H5T_IEEE_F32LE;
+}
+inline hid_t file_double_type()
+{
+    return H5T_IEEE_F64LE;
+}
+inline hid_t file_int_type()
+{
+    return H5T_STD_I32LE;
+}
 
 // Group kinds ("Grouptype").
 inline constexpr std::string_view kind_generic = "Generic";

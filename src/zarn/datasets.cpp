@@ -60,8 +60,8 @@ int open_indices(hid_t group, const core::Shape& values_shape, core::DatasetId& 
     indices = core::probe_dataset(group, "Indices");
     if (!indices.valid()) return ok;
     if (core::dataset_class(indices.get()) != H5T_INTEGER) return missing_or_mismatched;
-    if (core::dataset_shape(indices.get(), shape) < 0 || shape.rank != 2 || shape.dims[0] != values_shape.dims[0] ||
-        shape.dims[1] != values_shape.dims[1])
+    if (core::dataset_shape(indices.get(), shape) < 0 || shape.rank != 2 ||
+        shape.dims[0] != values_shape.dims[0] || shape.dims[1] != values_shape.dims[1])
         return missing_or_mismatched;
     return ok;
 }
@@ -104,7 +104,8 @@ int read_timestep(const Object& dataset, int step, std::size_t ncomponents, std:
             if (nvalues == 0) return ok;
             const hsize_t start[3] = {row, 0, 0};
             const hsize_t count[3] = {1, nvalues, ncomponents};
-            return core::read_block(stored.get(), H5T_NATIVE_FLOAT, vector ? 3 : 2, start, count, values.data());
+            return core::read_block(stored.get(), H5T_NATIVE_FLOAT, vector ? 3 : 2, start, count,
+                                    values.data());
         }
 
         // Sparse: each stored column goes to the value number "Indices" gives it; numbers outside
@@ -114,11 +115,13 @@ int read_timestep(const Object& dataset, int step, std::size_t ncomponents, std:
         std::vector<float> block_values;
         for (hsize_t first = 0; first < shape.dims[1]; first += columns_per_block) {
             const hsize_t columns = std::min(columns_per_block, shape.dims[1] - first);
-            if (int status = read_index_block(indices.get(), row, first, columns, targets); status < 0) return status;
+            if (int status = read_index_block(indices.get(), row, first, columns, targets); status < 0)
+                return status;
             block_values.resize(static_cast<std::size_t>(columns) * ncomponents);
             const hsize_t start[3] = {row, first, 0};
             const hsize_t count[3] = {1, columns, ncomponents};
-            if (int status = core::read_block(stored.get(), H5T_NATIVE_FLOAT, rank, start, count, block_values.data());
+            if (int status =
+                    core::read_block(stored.get(), H5T_NATIVE_FLOAT, rank, start, count, block_values.data());
                 status < 0)
                 return status;
             for (std::size_t column = 0; column < targets.size(); ++column) {
@@ -161,13 +164,15 @@ int logical_time_count(hid_t dataset_group, int& count)
 int zr_create_scalar_dataset(const Object& datasets_group, std::string_view path, std::string_view units,
                              std::string_view time_units, int compression, Group& dataset)
 {
-    return create_dataset_group(datasets_group, path, units, time_units, compression, core::kind_scalar, dataset);
+    return create_dataset_group(datasets_group, path, units, time_units, compression, core::kind_scalar,
+                                dataset);
 }
 
 int zr_create_vector_dataset(const Object& datasets_group, std::string_view path, std::string_view units,
                              std::string_view time_units, int compression, Group& dataset)
 {
-    return create_dataset_group(datasets_group, path, units, time_units, compression, core::kind_vector, dataset);
+    return create_dataset_group(datasets_group, path, units, time_units, compression, core::kind_vector,
+                                dataset);
 }
 
 int zr_set_dataset_num_times(const Object& dataset, int count)
@@ -190,7 +195,8 @@ int zr_set_dataset_num_times(const Object& dataset, int count)
 
 int zr_get_dataset_num_times(const Object& dataset, int& count)
 {
-    return core::run(dataset.shared_messages(), [&] { return core::logical_time_count(dataset.id(), count); });
+    return core::run(dataset.shared_messages(),
+                     [&] { return core::logical_time_count(dataset.id(), count); });
 }
 
 int zr_get_dataset_numvals(const Object& dataset, int& nvalues)
@@ -199,7 +205,8 @@ int zr_get_dataset_numvals(const Object& dataset, int& nvalues)
         std::string kind;
         {
             core::Quiet quiet;
-            if (core::read_string_attribute(dataset.id(), "Grouptype", kind) < 0) return missing_or_mismatched;
+            if (core::read_string_attribute(dataset.id(), "Grouptype", kind) < 0)
+                return missing_or_mismatched;
         }
         if (kind != core::kind_scalar && kind != core::kind_vector) return missing_or_mismatched;
         core::DatasetId values;
@@ -218,8 +225,10 @@ int zr_get_dataset_numvals(const Object& dataset, int& nvalues)
         std::vector<int> entries;
         for (hsize_t first = 0; first < index_shape.dims[1]; first += columns_per_block) {
             const hsize_t columns = std::min(columns_per_block, index_shape.dims[1] - first);
-            if (int status = read_index_block(indices.get(), 0, first, columns, entries); status < 0) return status;
-            for (int entry : entries) used += entry != -1;
+            if (int status = read_index_block(indices.get(), 0, first, columns, entries); status < 0)
+                return status;
+            for (int entry : entries)
+                used += entry != -1;
         }
         if (used > max_count) return bad_selection;
         nvalues = static_cast<int>(used);

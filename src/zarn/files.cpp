@@ -29,8 +29,8 @@ int write_root_datasets(hid_t file)
     const hsize_t one[1] = {1};
     core::SpaceId space(H5Screate_simple(1, one, nullptr));
     if (!space.valid()) return core::status_of(space.get());
-    core::DatasetId version(H5Dcreate2(file, "File Version", core::file_float_type(), space.get(), H5P_DEFAULT,
-                                       H5P_DEFAULT, H5P_DEFAULT));
+    core::DatasetId version(H5Dcreate2(file, "File Version", core::file_float_type(), space.get(),
+                                       H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     if (!version.valid()) return core::status_of(version.get());
     const float file_version = 2.0f;
     return H5Dwrite(version.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &file_version);
@@ -57,7 +57,8 @@ int zr_create_file(std::string_view name, bool overwrite, File& file)
         if (!access.valid()) return core::status_of(access.get());
         if (herr_t r = H5Pset_libver_bounds(access.get(), oldest_format, newest_format); r < 0) return r;
         const std::string path = core::trimmed(name);
-        created.reset(H5Fcreate(path.c_str(), overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, access.get()));
+        created.reset(
+            H5Fcreate(path.c_str(), overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, access.get()));
         if (!created.valid()) return core::status_of(created.get());
         const int written = write_root_datasets(created.get());
         if (written < 0) created.reset();

@@ -47,7 +47,8 @@ int zr_create_multi_datasets_group(const Object& file, std::string_view path, st
 {
     return core::run(file.shared_messages(), [&] {
         core::GroupId created;
-        int status = core::create_group_path(file.id(), core::trimmed(path), core::kind_multi_datasets, created);
+        int status =
+            core::create_group_path(file.id(), core::trimmed(path), core::kind_multi_datasets, created);
         if (status < 0) return status;
         // A reopened group gets the GUID it is given now.
         if (core::probe_dataset(created.get(), "Guid").valid()) {

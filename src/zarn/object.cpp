@@ -44,10 +44,18 @@ void Object::close()
     if (is_open()) {
         core::Quiet quiet;
         switch (H5Iget_type(id_)) {
-        case H5I_FILE: H5Fclose(id_); break;
-        case H5I_GROUP: H5Gclose(id_); break;
-        case H5I_DATASET: H5Dclose(id_); break;
-        default: H5Idec_ref(id_); break;
+        case H5I_FILE:
+            H5Fclose(id_);
+            break;
+        case H5I_GROUP:
+            H5Gclose(id_);
+            break;
+        case H5I_DATASET:
+            H5Dclose(id_);
+            break;
+        default:
+            H5Idec_ref(id_);
+            break;
         }
     }
     id_ = -1;

@@ -52,16 +52,16 @@ using Id = std::int64_t;
 // Status values. Negative is a failure; the model tests only the sign. HDF5's own negative
 // return values are passed on unchanged.
 inline constexpr int ok = 0;
-inline constexpr int not_hdf5_file = -4001;          // the file is not an HDF5 file
-inline constexpr int not_zarn_file = -4002;          // no "File Type" dataset reading "Zarn"
-inline constexpr int bad_dataspace = -4101;          // a dataspace is not simple or has the wrong rank
-inline constexpr int wrong_type_class = -4201;       // e.g. integer where float is required
-inline constexpr int bad_selection = -4301;          // a size or selection does not fit
-inline constexpr int no_values = -4302;              // a time step with zero or fewer values
-inline constexpr int missing_or_mismatched = -4304;  // a required group/dataset is missing, of
-                                                     // the wrong kind, or of the wrong shape
-inline constexpr int unpaired_min_max = -9901;       // only one of "Mins" and "Maxs" exists
-inline constexpr int other_failure = -1;             // e.g. "NumTimes" asked to grow
+inline constexpr int not_hdf5_file = -4001;         // the file is not an HDF5 file
+inline constexpr int not_zarn_file = -4002;         // no "File Type" dataset reading "Zarn"
+inline constexpr int bad_dataspace = -4101;         // a dataspace is not simple or has the wrong rank
+inline constexpr int wrong_type_class = -4201;      // e.g. integer where float is required
+inline constexpr int bad_selection = -4301;         // a size or selection does not fit
+inline constexpr int no_values = -4302;             // a time step with zero or fewer values
+inline constexpr int missing_or_mismatched = -4304; // a required group/dataset is missing, of
+                                                    // the wrong kind, or of the wrong shape
+inline constexpr int unpaired_min_max = -9901;      // only one of "Mins" and "Maxs" exists
+inline constexpr int other_failure = -1;            // e.g. "NumTimes" asked to grow
 
 // Dataset-group location codes written by the model.
 inline constexpr int location_cell_centres = 0;
@@ -163,7 +163,8 @@ int zr_create_vector_dataset(const Object& datasets_group, std::string_view path
 int zr_write_scalar_timestep(const Object& dataset, double time, std::span<const float> values);
 // The same for a vector dataset: values holds n x ncomponents numbers, the components of value 1
 // first; minima and maxima are of the magnitudes.
-int zr_write_vector_timestep(const Object& dataset, double time, int ncomponents, std::span<const float> values);
+int zr_write_vector_timestep(const Object& dataset, double time, int ncomponents,
+                             std::span<const float> values);
 // Cuts the dataset back logically to `count` time steps ("NumTimes"); -1 (nothing changed) when
 // count is negative or exceeds the current logical count.
 int zr_set_dataset_num_times(const Object& dataset, int count);

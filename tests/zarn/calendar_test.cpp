@@ -23,8 +23,9 @@ TEST(CalendarToJulian, KnownDates)
     };
     for (const auto& c : cases) {
         double julian = -1.0;
-        ASSERT_EQ(zarn::zr_calendar_to_julian(c.era, c.year, c.month, c.day, c.hour, c.minute, c.second, julian),
-                  zarn::ok)
+        ASSERT_EQ(
+            zarn::zr_calendar_to_julian(c.era, c.year, c.month, c.day, c.hour, c.minute, c.second, julian),
+            zarn::ok)
             << c.what;
         EXPECT_NEAR(julian, c.julian, 1e-9) << c.what;
     }
@@ -39,7 +40,8 @@ TEST(CalendarToJulian, DatesThatDoNotExistFail)
     };
     for (const auto& c : cases) {
         double julian = 123.0;
-        EXPECT_EQ(zarn::zr_calendar_to_julian(c.era, c.year, c.month, c.day, 0, 0, 0, julian), zarn::other_failure)
+        EXPECT_EQ(zarn::zr_calendar_to_julian(c.era, c.year, c.month, c.day, 0, 0, 0, julian),
+                  zarn::other_failure)
             << c.era << " " << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(julian, 123.0);
     }

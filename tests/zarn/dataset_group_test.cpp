@@ -279,7 +279,7 @@ TEST_F(DatasetGroup, MinimaAndMaximaSkipTheNullValue)
     const struct {
         const char* name;
         bool with_null_property;
-        int ncomponents;   // 0: scalar
+        int ncomponents; // 0: scalar
         std::vector<float> values;
         float min;
         float max;
@@ -293,14 +293,17 @@ TEST_F(DatasetGroup, MinimaAndMaximaSkipTheNullValue)
     for (const auto& c : cases) {
         zarn::Group dataset;
         if (c.ncomponents == 0)
-            ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, c.name, "none", "Hours", 0, dataset), zarn::ok);
+            ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, c.name, "none", "Hours", 0, dataset),
+                      zarn::ok);
         else
-            ASSERT_EQ(zarn::zr_create_vector_dataset(datasets, c.name, "none", "Hours", 0, dataset), zarn::ok);
+            ASSERT_EQ(zarn::zr_create_vector_dataset(datasets, c.name, "none", "Hours", 0, dataset),
+                      zarn::ok);
         if (c.with_null_property) add_null_value(dataset);
         if (c.ncomponents == 0)
             ASSERT_EQ(zarn::zr_write_scalar_timestep(dataset, 0.0, c.values), zarn::ok) << c.name;
         else
-            ASSERT_EQ(zarn::zr_write_vector_timestep(dataset, 0.0, c.ncomponents, c.values), zarn::ok) << c.name;
+            ASSERT_EQ(zarn::zr_write_vector_timestep(dataset, 0.0, c.ncomponents, c.values), zarn::ok)
+                << c.name;
     }
     hid_t raw = reopen_raw();
     for (const auto& c : cases) {
@@ -342,9 +345,12 @@ TEST_F(DatasetGroup, StatusValuesOfRefusedSteps)
     // Reading a scalar group as a vector one, and steps or widths that are not there.
     std::vector<float> buffer(6);
     EXPECT_EQ(zarn::zr_read_vector_values_timestep(wse, 1, 2, buffer), zarn::missing_or_mismatched);
-    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 2, std::span<float>(buffer).first(3)), zarn::bad_selection);
-    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 0, std::span<float>(buffer).first(3)), zarn::bad_selection);
-    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 1, std::span<float>(buffer).first(4)), zarn::bad_selection);
+    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 2, std::span<float>(buffer).first(3)),
+              zarn::bad_selection);
+    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 0, std::span<float>(buffer).first(3)),
+              zarn::bad_selection);
+    EXPECT_EQ(zarn::zr_read_scalar_values_timestep(wse, 1, std::span<float>(buffer).first(4)),
+              zarn::bad_selection);
 
     // A folder is not a dataset group.
     int nvalues = 0;
@@ -383,7 +389,7 @@ TEST_F(DatasetGroup, CreatingAgainGivesAnEmptyDatasetOfTheSameName)
 
     ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, "Run/WSE", "m", "Hours", 0, wse), zarn::ok);
     int count = 0;
-    EXPECT_EQ(zarn::zr_get_dataset_num_times(wse, count), zarn::missing_or_mismatched);   // no "Times" yet
+    EXPECT_EQ(zarn::zr_get_dataset_num_times(wse, count), zarn::missing_or_mismatched); // no "Times" yet
     std::string units;
     ASSERT_EQ(zarn::read_attribute_string(wse, "DatasetUnits", units), zarn::ok);
     EXPECT_EQ(units, "m");
@@ -404,7 +410,7 @@ TEST_F(DatasetGroup, GroupPathsThroughMissingFolders)
     zarn::Group again;
     EXPECT_EQ(zarn::zr_create_generic_group(file, "A/B/C", again), zarn::ok);
     EXPECT_EQ(zarn::zr_create_generic_group(datasets, "Sub/Deeper/WSE", again), zarn::missing_or_mismatched);
-    EXPECT_LT(zarn::zr_create_generic_group(datasets, "Sub", again), 0);   // a folder without a kind
+    EXPECT_LT(zarn::zr_create_generic_group(datasets, "Sub", again), 0); // a folder without a kind
     EXPECT_EQ(zarn::zr_create_multi_datasets_group(file, "A/B/C", guid, again), zarn::missing_or_mismatched);
 
     hid_t raw = reopen_raw();
@@ -416,7 +422,7 @@ TEST_F(DatasetGroup, GroupPathsThroughMissingFolders)
     expect_string_attribute(c, "Grouptype", "Generic");
     H5 sub(H5Gopen2(raw, "Datasets/Sub", H5P_DEFAULT));
     H5 deeper(H5Gopen2(raw, "Datasets/Sub/Deeper", H5P_DEFAULT));
-    H5 dataset(H5Gopen2(raw, "Datasets/Sub/Deeper/WSE", H5P_DEFAULT));   // trailing blank trimmed
+    H5 dataset(H5Gopen2(raw, "Datasets/Sub/Deeper/WSE", H5P_DEFAULT)); // trailing blank trimmed
     EXPECT_FALSE(has_attribute(sub, "Grouptype"));
     EXPECT_FALSE(has_attribute(deeper, "Grouptype"));
     expect_string_attribute(dataset, "Grouptype", "DATASET SCALAR");

@@ -22,7 +22,8 @@ void write_plain_hdf5(const std::string& path, const char* file_type_text, bool 
     const hsize_t one[1] = {1};
     H5 space(H5Screate_simple(1, one, nullptr));
     if (file_type_as_int) {
-        H5 dataset(H5Dcreate2(file, "File Type", H5T_STD_I32LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        H5 dataset(
+            H5Dcreate2(file, "File Type", H5T_STD_I32LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
         const int value = 4;
         H5Dwrite(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
     } else if (file_type_text) {
@@ -97,8 +98,9 @@ TEST(ZarnFile, OpenRefusesFilesThatAreNotZarnFiles)
         const char* name;
         int status;
     } cases[] = {
-        {"missing.h5", zarn::not_hdf5_file}, {"notes.txt", zarn::not_hdf5_file}, {"plain.h5", zarn::not_zarn_file},
-        {"other.h5", zarn::not_zarn_file},   {"number.h5", zarn::not_zarn_file}, {"longer.h5", zarn::not_zarn_file},
+        {"missing.h5", zarn::not_hdf5_file}, {"notes.txt", zarn::not_hdf5_file},
+        {"plain.h5", zarn::not_zarn_file},   {"other.h5", zarn::not_zarn_file},
+        {"number.h5", zarn::not_zarn_file},  {"longer.h5", zarn::not_zarn_file},
     };
     for (const auto& c : cases) {
         for (bool read_only : {true, false}) {
@@ -147,7 +149,7 @@ TEST(ZarnFile, HdfErrorsGoToTheMessageListNotToTheConsoleAndOpenEmptiesIt)
 
     testing::internal::CaptureStderr();
     zarn::Group group;
-    const int status = zarn::zr_create_generic_group(file, "Not/Allowed", group);   // read-only file
+    const int status = zarn::zr_create_generic_group(file, "Not/Allowed", group); // read-only file
     zarn::Group missing;
     const int missing_status = zarn::zr_open_group(file, "Nowhere", missing);
     const std::string printed = testing::internal::GetCapturedStderr();
@@ -174,7 +176,8 @@ TEST(ZarnFile, HdfErrorsGoToTheMessageListNotToTheConsoleAndOpenEmptiesIt)
 TEST(ZarnFile, MessageListKeepsAtMost256TextsOf255Characters)
 {
     zarn::Messages list;
-    for (int k = 0; k < 300; ++k) list.add(std::string(400, 'x'));
+    for (int k = 0; k < 300; ++k)
+        list.add(std::string(400, 'x'));
     EXPECT_EQ(list.lines().size(), 256u);
     EXPECT_EQ(list.lines().front().size(), 255u);
 }
@@ -194,7 +197,7 @@ TEST(ZarnFile, ClosingTheFileClosesTheGroupsStillOpenInIt)
     ASSERT_EQ(zarn::zr_close_file(file), zarn::ok);
     EXPECT_FALSE(folder.is_open());
     EXPECT_FALSE(properties.is_open());
-    folder.close();   // nothing left to close, and nothing printed
+    folder.close(); // nothing left to close, and nothing printed
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -206,8 +209,8 @@ TEST(ZarnFile, H5dumpReadsAWrittenFile)
         zarn::File file;
         ASSERT_EQ(zarn::zr_create_file(path, false, file), zarn::ok);
         zarn::Group datasets;
-        ASSERT_EQ(zarn::zr_create_multi_datasets_group(file, "Datasets", "0f8fad5b-d9cb-469f-a165-70867728950e",
-                                                       datasets),
+        ASSERT_EQ(zarn::zr_create_multi_datasets_group(file, "Datasets",
+                                                       "0f8fad5b-d9cb-469f-a165-70867728950e", datasets),
                   zarn::ok);
         zarn::Group wse;
         ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, "WSE", "none", "Hours", 0, wse), zarn::ok);
@@ -248,7 +251,8 @@ TEST(ZarnFile, DatasetsAddedToAn18FileKeepThe18Format)
         zarn::File file;
         ASSERT_EQ(zarn::zr_open_file(path, false, file), zarn::ok);
         zarn::Group eta;
-        ASSERT_EQ(zarn::zr_create_scalar_dataset(file, "HotstartInfo/ETA", "none", "Seconds", 0, eta), zarn::ok);
+        ASSERT_EQ(zarn::zr_create_scalar_dataset(file, "HotstartInfo/ETA", "none", "Seconds", 0, eta),
+                  zarn::ok);
         const float values[4] = {1, 2, 3, 4};
         ASSERT_EQ(zarn::zr_write_scalar_timestep(eta, 0.0, values), zarn::ok);
     }
@@ -262,6 +266,64 @@ TEST(ZarnFile, DatasetsAddedToAn18FileKeepThe18Format)
     H5O_info_t object;
     ASSERT_GE(H5Oget_info2(values, &object, H5O_INFO_HDR), 0);
     EXPECT_EQ(object.hdr.version, 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Identifiers of file objects open in the process, by kind: files, groups, datasets, attributes.
+std::vector<ssize_t> open_identifiers()
+{
+    std::vector<ssize_t> counts;
+    for (unsigned kind : {H5F_OBJ_FILE, H5F_OBJ_GROUP, H5F_OBJ_DATASET, H5F_OBJ_ATTR})
+        counts.push_back(H5Fget_obj_count(H5F_OBJ_ALL, kind));
+    return counts;
+}
+
+// Every identifier opened inside an operation is closed on the way out, also when it fails
+// half-way; only the owners handed to the caller hold any.
+TEST(ZarnFile, NoIdentifierOutlivesItsOwnerOnAnyPath)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.h5");
+    const std::vector<ssize_t> before = open_identifiers();
+    {
+        zarn::File file;
+        ASSERT_EQ(zarn::zr_create_file(path, false, file), zarn::ok);
+        zarn::Group wse;
+        ASSERT_EQ(zarn::zr_create_scalar_dataset(file, "D/WSE", "none", "Hours", 0, wse), zarn::ok);
+        zarn::Group properties;
+        ASSERT_EQ(zarn::zr_create_property_group(wse, properties), zarn::ok);
+        const float null[1] = {-999.0f};
+        ASSERT_EQ(zarn::zr_write_property_float(properties, "nullvalue", null, -1), zarn::ok);
+        const float values[3] = {1, -999, 2};
+        ASSERT_EQ(zarn::zr_write_scalar_timestep(wse, 0.0, values), zarn::ok);
+        ASSERT_EQ(zarn::zr_set_dataset_num_times(wse, 1), zarn::ok);
+        ASSERT_EQ(zarn::zr_write_scalar_timestep(wse, 1.0, values), zarn::ok);
+        std::vector<double> times(2);
+        ASSERT_EQ(zarn::zr_get_dataset_times(wse, times), zarn::ok);
+        std::vector<float> read(3);
+        ASSERT_EQ(zarn::zr_read_scalar_values_timestep(wse, 2, read), zarn::ok);
+
+        // Failures half-way through.
+        const float four[4] = {1, 2, 3, 4};
+        EXPECT_LT(zarn::zr_write_scalar_timestep(wse, 2.0, four), 0);
+        EXPECT_LT(zarn::zr_read_vector_values_timestep(wse, 1, 2, read), 0);
+        EXPECT_LT(zarn::zr_read_property_int(properties, "nullvalue", std::span<int>()), 0);
+        EXPECT_LT(zarn::zr_create_generic_group(file, "D/WSE", properties), 0);
+        EXPECT_LT(zarn::zr_dataset_reftime(wse, 1.0) + zarn::zr_dataset_reftime(wse, 1.0), 0);
+        zarn::File other;
+        EXPECT_LT(zarn::zr_create_file(path, false, other), 0);
+
+        // Only the three owners above hold identifiers: the file and two groups.
+        const std::vector<ssize_t> during = open_identifiers();
+        EXPECT_EQ(during[0], before[0] + 1); // files
+        EXPECT_EQ(during[1], before[1] + 2); // groups
+        for (std::size_t k = 2; k < during.size(); ++k)
+            EXPECT_EQ(during[k], before[k]) << "kind " << k;
+    }
+    EXPECT_EQ(open_identifiers(), before);
 }
 
 } // namespace

@@ -28,17 +28,17 @@ private:
 // What a dataset or attribute is made of.
 struct Layout {
     H5T_class_t type_class = H5T_NO_CLASS;
-    std::size_t type_size = 0;         // bytes per element; strings: with the terminating null
+    std::size_t type_size = 0; // bytes per element; strings: with the terminating null
     H5T_order_t order = H5T_ORDER_ERROR;
     H5T_str_t string_padding = H5T_STR_ERROR;
     bool variable_string = false;
     bool is_signed = false;
     std::vector<hsize_t> dims;
     std::vector<hsize_t> maxdims;
-    H5D_layout_t storage = H5D_LAYOUT_ERROR;  // datasets only
-    std::vector<hsize_t> chunk;               // chunked datasets only
+    H5D_layout_t storage = H5D_LAYOUT_ERROR; // datasets only
+    std::vector<hsize_t> chunk;              // chunked datasets only
     std::vector<H5Z_filter_t> filters;
-    std::vector<unsigned> filter_levels;      // first client value of each filter (deflate level)
+    std::vector<unsigned> filter_levels; // first client value of each filter (deflate level)
 };
 
 inline void describe_type(hid_t type, Layout& layout)
@@ -84,8 +84,8 @@ inline Layout dataset_layout(hid_t parent, const std::string& name)
         unsigned values[4] = {};
         char name_text[64];
         unsigned config = 0;
-        layout.filters.push_back(
-            H5Pget_filter2(creation, static_cast<unsigned>(k), &flags, &nvalues, values, sizeof name_text, name_text, &config));
+        layout.filters.push_back(H5Pget_filter2(creation, static_cast<unsigned>(k), &flags, &nvalues, values,
+                                                sizeof name_text, name_text, &config));
         layout.filter_levels.push_back(nvalues > 0 ? values[0] : 0);
     }
     return layout;

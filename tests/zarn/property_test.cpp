@@ -43,7 +43,7 @@ TEST_F(Property, FloatPropertiesAreChunkedOnlyWhenLongAndCompressed)
     const struct {
         int count;
         int compression;
-        hsize_t chunk;   // 0: contiguous, no filter
+        hsize_t chunk; // 0: contiguous, no filter
     } cases[] = {
         {49, 4, 0}, {50, 4, 10}, {5000, 1, 50}, {250000, 9, 1000}, {1000, 0, 0}, {1000, -1, 0}, {1, -1, 0},
     };
@@ -51,7 +51,8 @@ TEST_F(Property, FloatPropertiesAreChunkedOnlyWhenLongAndCompressed)
         std::string name = std::to_string(c.count);
         name.append(" values at level ").append(std::to_string(c.compression));
         std::vector<float> values(static_cast<std::size_t>(c.count));
-        for (std::size_t k = 0; k < values.size(); ++k) values[k] = 0.5f * static_cast<float>(k);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] = 0.5f * static_cast<float>(k);
         ASSERT_EQ(zarn::zr_write_property_float(properties, name, values, c.compression), zarn::ok) << name;
 
         int count = 0;
@@ -82,7 +83,7 @@ TEST_F(Property, ReadsCheckTypeClassAndExactCount)
 {
     const std::vector<float> coords = {0, 10, 20, 30};
     ASSERT_EQ(zarn::zr_write_property_float(properties, "CoordsI", coords, -1), zarn::ok);
-    EXPECT_LT(zarn::zr_write_property_float(properties, "CoordsI", coords, -1), 0);   // exists
+    EXPECT_LT(zarn::zr_write_property_float(properties, "CoordsI", coords, -1), 0); // exists
     write_raw_ints("CellTypes", {1, 0, 1, 2});
 
     std::vector<int> types(4);
@@ -113,7 +114,8 @@ TEST_F(Property, DoubleDatasetIsReadAsSinglePrecision)
     zarn::Group waves;
     ASSERT_EQ(zarn::zr_create_scalar_dataset(file, "Waves", "none", "Hours", 0, waves), zarn::ok);
     const float values[1] = {1};
-    for (double t : {0.0, 0.1, 3.0}) ASSERT_EQ(zarn::zr_write_scalar_timestep(waves, t, values), zarn::ok);
+    for (double t : {0.0, 0.1, 3.0})
+        ASSERT_EQ(zarn::zr_write_scalar_timestep(waves, t, values), zarn::ok);
     int count = 0;
     ASSERT_EQ(zarn::zr_get_property_number(waves, "Times", count), zarn::ok);
     ASSERT_EQ(count, 3);

@@ -44,7 +44,8 @@ void write_attribute(hid_t object, const char* name, hid_t type, T value)
 }
 
 template <class T>
-void write_dataset(hid_t parent, const char* name, hid_t type, std::vector<hsize_t> dims, const std::vector<T>& values)
+void write_dataset(hid_t parent, const char* name, hid_t type, std::vector<hsize_t> dims,
+                   const std::vector<T>& values)
 {
     H5 space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr));
     H5 dataset(H5Dcreate2(parent, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
@@ -66,7 +67,8 @@ void write_fixed_string_dataset(hid_t parent, const char* name, const std::strin
     H5 space(H5Screate_simple(1, dims, nullptr));
     H5 dataset(H5Dcreate2(parent, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     std::vector<char> data;
-    for (hsize_t k = 0; k < count; ++k) data.insert(data.end(), text.c_str(), text.c_str() + text.size() + 1);
+    for (hsize_t k = 0; k < count; ++k)
+        data.insert(data.end(), text.c_str(), text.c_str() + text.size() + 1);
     H5Dwrite(dataset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, data.data());
 }
 
@@ -142,7 +144,8 @@ protected:
             H5 g(make_group(f, "Props", "PROPERTIES"));
             write_dataset<float>(g, "Matrix", H5T_NATIVE_FLOAT, {2, 2}, {1, 2, 3, 4});
             H5 space(H5Screate(H5S_SCALAR));
-            H5 dataset(H5Dcreate2(g, "Single", H5T_NATIVE_FLOAT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+            H5 dataset(
+                H5Dcreate2(g, "Single", H5T_NATIVE_FLOAT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
             const float one = 1.0f;
             H5Dwrite(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &one);
         }
@@ -171,7 +174,8 @@ TEST_F(UntrustedFile, ValuesOfTheWrongRankOrClassAreRefused)
     for (const char* name : {"Rank3", "IntValues"}) {
         zarn::Group group = open(name);
         Guarded buffer(4);
-        EXPECT_EQ(zarn::zr_read_scalar_values_timestep(group, 1, buffer.inside()), zarn::missing_or_mismatched)
+        EXPECT_EQ(zarn::zr_read_scalar_values_timestep(group, 1, buffer.inside()),
+                  zarn::missing_or_mismatched)
             << name;
         EXPECT_EQ(buffer.storage, std::vector<float>(6, guard)) << name;
         int nvalues = 0;
@@ -185,7 +189,7 @@ TEST_F(UntrustedFile, SparseColumnsLandOnlyOnValueNumbersInsideTheBuffer)
     zarn::Group sparse = open("Sparse");
     int nvalues = 0;
     ASSERT_EQ(zarn::zr_get_dataset_numvals(sparse, nvalues), zarn::ok);
-    EXPECT_EQ(nvalues, 2);   // first row: 3, -1, 1
+    EXPECT_EQ(nvalues, 2); // first row: 3, -1, 1
 
     // Row 1: column 1 -> value 3, column 3 -> value 1; value 2 keeps what it held.
     Guarded step1(3, 0.0f);
@@ -264,9 +268,9 @@ TEST_F(UntrustedFile, WritingIntoDamagedGroupsIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(zarn::zr_write_scalar_timestep(int_values, 2.0, values), zarn::missing_or_mismatched);
     int count = 0;
     ASSERT_EQ(zarn::zr_get_dataset_num_times(int_values, count), zarn::ok);
-    EXPECT_EQ(count, 2);   // "Times" did not grow
+    EXPECT_EQ(count, 2); // "Times" did not grow
     zarn::Group rank3 = open("Rank3");
-    EXPECT_LT(zarn::zr_write_scalar_timestep(rank3, 2.0, values), 0);   // no "DatasetCompression"
+    EXPECT_LT(zarn::zr_write_scalar_timestep(rank3, 2.0, values), 0); // no "DatasetCompression"
     zarn::Group group;
     EXPECT_EQ(zarn::zr_create_generic_group(file, "IntKind", group), zarn::wrong_type_class);
 }
