@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "support/temp_dir.hpp"
-#include "zarn/h5_inspect.hpp"
+#include "zarn/raw_hdf5.hpp"
 #include "zarn/zarn.hpp"
 
 namespace {
@@ -400,6 +400,57 @@ TEST_F(DatasetGroup, CreatingAgainGivesAnEmptyDatasetOfTheSameName)
 
 // Missing folders on a dataset's path are made as plain groups; only the group asked for carries
 // a "Grouptype"; an existing group is reopened only when it is of the kind asked for.
+// A scalar group given "DatasetExtendFillValue" before its first step gets "Values" that can
+// grow sideways too, in chunks of at most 50 columns, filled with that value.
+TEST_F(DatasetGroup, ExtendFillValueMakesValuesExtendibleInBothDimensions)
+{
+    const struct {
+        hsize_t n;
+        hsize_t chunk_columns;
+    } cases[] = {{60, 50}, {7, 7}};
+    for (const auto& c : cases) {
+        const std::string name = "Filled" + std::to_string(c.n);
+        zarn::Group group;
+        ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, name, "none", "Hours", 0, group), zarn::ok);
+        {
+            H5 space(H5Screate(H5S_SCALAR));
+            H5 attribute(H5Acreate2(group.id(), "DatasetExtendFillValue", H5T_IEEE_F32LE, space, H5P_DEFAULT,
+                                    H5P_DEFAULT));
+            const float fill = -5.5f;
+            H5Awrite(attribute, H5T_NATIVE_FLOAT, &fill);
+        }
+        const std::vector<float> values(c.n, 1.0f);
+        ASSERT_EQ(zarn::zr_write_scalar_timestep(group, 0.0, values), zarn::ok);
+
+        const Layout layout = dataset_layout(group.id(), "Values");
+        EXPECT_EQ(layout.dims, (std::vector<hsize_t>{1, c.n}));
+        EXPECT_EQ(layout.maxdims, (std::vector<hsize_t>{H5S_UNLIMITED, H5S_UNLIMITED}));
+        EXPECT_EQ(layout.chunk, (std::vector<hsize_t>{1, c.chunk_columns}));
+        H5 dataset(H5Dopen2(group.id(), "Values", H5P_DEFAULT));
+        H5 creation(H5Dget_create_plist(dataset));
+        float fill = 0.0f;
+        ASSERT_GE(H5Pget_fill_value(creation, H5T_NATIVE_FLOAT, &fill), 0);
+        EXPECT_EQ(fill, -5.5f);
+    }
+}
+
+// The host may store values in double precision ("Data Type" 1): they are read as single.
+TEST_F(DatasetGroup, DoubleValuesAreReadInSinglePrecision)
+{
+    zarn::Group depth;
+    ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, "Depth", "m", "Hours", -1, depth), zarn::ok);
+    {
+        const hsize_t dims[2] = {1, 3};
+        H5 space(H5Screate_simple(2, dims, nullptr));
+        H5 values(H5Dcreate2(depth.id(), "Values", H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        const double stored[3] = {1.25, -3.0, 0.1};
+        H5Dwrite(values, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, stored);
+    }
+    std::vector<float> read(3);
+    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(depth, 1, read), zarn::ok);
+    EXPECT_EQ(read, (std::vector<float>{1.25f, -3.0f, 0.1f}));
+}
+
 TEST_F(DatasetGroup, GroupPathsThroughMissingFolders)
 {
     zarn::Group folder;

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "support/temp_dir.hpp"
-#include "zarn/h5_inspect.hpp"
+#include "zarn/raw_hdf5.hpp"
 #include "zarn/zarn.hpp"
 
 namespace {

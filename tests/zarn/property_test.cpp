@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
-#include "zarn/h5_inspect.hpp"
+#include "zarn/raw_hdf5.hpp"
 #include "zarn/zarn.hpp"
 
 namespace {
