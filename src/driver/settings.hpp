@@ -33,6 +33,23 @@ struct OutputDatasetCard {
     std::string name;   // the text after the path's last "/"
 };
 
+// A SAVE_POINT card: a point of another model's syntax, kept as an observation cell.
+struct SavePointCard {
+    std::string label;
+    int cell = 0;              // grid cell identifier
+    std::string switches;      // the output switches as written, not used
+};
+
+// Transport formulations (SED_TRANS_FORMULATION).
+enum SedimentFormulation : int {
+    FORMULATION_NONE = 0,
+    FORMULATION_WATANABE = 1,
+    FORMULATION_LUND_RONA = 2,   // also EXNER
+    FORMULATION_AD = 3,          // advection-diffusion
+    FORMULATION_NET = 4,         // non-equilibrium total load
+    FORMULATION_COHES = 5,       // cohesive
+};
+
 struct Settings {
     // --- Run and time --------------------------------------------------------------------------
     std::string control_file;            // path of the control file as chosen at start-up
@@ -48,6 +65,7 @@ struct Settings {
     bool steering = false;               // STEERING_FILE or STEERING_TIME read
     std::string steering_file = "GXL_STEER.H5";
     int openmp_threads = 1;              // OPENMP_THREADS / NUM_THREADS
+    int openmp_max_threads = 1;          // the runtime's largest team, once a thread count of 1 or more is read
     bool ktz_developer = false;          // KTZ_DEVELOPER
 
     // --- Initial state and hot start ----------------------------------------------------------
@@ -69,6 +87,8 @@ struct Settings {
     double grid_angle = 0.0;             // GRID_ANGLE, degrees
     double grid_origin_x = 0.0;          // GRID_ORIGIN_X
     double grid_origin_y = 0.0;          // GRID_ORIGIN_Y
+    std::string cell_longitudes;         // CELL_LONGITUDES path (not used)
+    std::string nonconforming_grid;      // NONCONFORMING_GRID (not used)
 
     // --- Hydrodynamics ------------------------------------------------------------------------
     double drying_depth = 0.05;          // DRYING_DEPTH, m
@@ -96,14 +116,17 @@ struct Settings {
     std::vector<CellStringCard> multi_hdriver_cellstrings; // MULTI_HDRIVER_CELLSTRING
     std::vector<CellStringCard> multi_vdriver_cellstrings; // MULTI_VDRIVER_CELLSTRING
     bool modify_bc = false;              // MODIFY_BC_CONSTANT / MODIFY_BC_VARIABLE read
+    std::string modify_bc_variable;      // MODIFY_BC_VARIABLE file name
     std::vector<double> modify_bc_times; // hours
     std::vector<double> modify_bc_values; // m
     int synoptic_kind = 0;               // SYNOPTIC_PRES_INPUT_FILE (1) / SYNOPTIC_WSE_INPUT_FILE (2)
+    std::string synoptic_input_file = "NONE"; // the file of that card (not used)
 
     // --- Observation cells and time series ----------------------------------------------------
     std::vector<int> flow_obs_cells;     // FLOW_OBS_CELLS_BEGIN block
     std::vector<int> elev_obs_cells;     // ELEV_OBS_CELLS_BEGIN block
     std::vector<int> q_trans_obs_cells;  // Q_TRANS_OBS_CELLS_BEGIN block
+    std::vector<SavePointCard> save_points; // SAVE_POINT cards; their cells join elev_obs_cells
     int time_series_increment = 0;       // TIME_SERIES_INCREMENT, seconds
     int flow_rate_increment = 0;         // FLOW_RATE_INCREMENT, seconds
     int q_trans_rate_increment = 0;      // Q_TRANS_RATE_INCREMENT, seconds
@@ -123,6 +146,7 @@ struct Settings {
     OutputDatasetCard global_morphology_output;   // GLOBAL_MORPHOLOGY_OUTPUT
     OutputDatasetCard global_trans_rate_output;   // GLOBAL_TRANS_RATE_OUTPUT
     OutputDatasetCard glbl_eddy_viscosity_output; // GLBL_EDDY_VISCOSITY_OUTPUT
+    OutputDatasetCard vel_mag_output{"", "NONE", ""}; // VEL_MAG_OUTPUT: velocity magnitude, none unless set
     std::string solution_file;           // the one solution file of the five cards above
     std::array<TimeList, 4> output_time_lists; // TIME_SERIES_n / TIME_LIST_n
     int wse_out_times_list = 0;          // WSE_OUT_TIMES_LIST
@@ -141,12 +165,61 @@ struct Settings {
     double statistics_end = 0.0;
     double statistics_interval = 0.0;
 
-    // --- Transport, forcing and structures (cards of the transport and forcing tables) --------
+    // --- Sediment transport -------------------------------------------------------------------
     bool calc_sediment_transport = false; // CALC_SEDIMENT_TRANSPORT
-    bool calc_salinity = false;           // CALC_SALINITY
-    bool rainfall_on = false;             // RF_FILENAME given
+    int sed_trans_formulation = FORMULATION_NONE; // SED_TRANS_FORMULATION / SED_TRAN_FORMULATION
+    bool net_flag = false;                // the non-equilibrium scheme was chosen (NET or NETOVERRIDE ON)
+    int concentration_profile = -1;       // CONCENTRATION_PROFILE / TRANSPORT_FORMULA: 1 EXPONENTIAL,
+                                          // 2 VAN_RIJN, 3 LUND-RONA, -1 not given
+    double a_coefficient_watanabe = -1.0; // A_COEFFICIENT_WATANABE, -1 not given
+    double theta_critical = -1.0;         // THETA_CRITICAL, -1 not given
+    double water_temperature = -1.0;      // WATER_TEMPERATURE, deg C, -1 not given
+    double bed_load_scale_factor = -1.0;  // BED_LOAD_SCALE_FACTOR, -1 not given
+    double susp_load_scale_factor = -1.0; // SUSP_LOAD_SCALE_FACTOR, -1 not given
+    int net_transport_capacity = 1;       // NET_TRANSPORT_CAPACITY: 0 RELEASE, 1 Lund-RONA, 2 WATANABE,
+                                          // 3 VAN_RIJN, 4 WU
+    double sed_tran_calc_interval = 0.0;  // SED_TRAN_CALC_INTERVAL / SED_TRAN_CALC_TIMESTEP, s
+    double morph_update_interval = 0.0;   // MORPH_UPDATE_INTERVAL, s (SED_TRAN_MORPH_UPDATE in hours)
     double water_density = 1025.0;        // WATER_DENSITY, kg/m3
     double sediment_density = 2650.0;     // SEDIMENT_DENSITY, kg/m3
+    OutputDatasetCard glbl_concentration_output{"", "Datasets/Simulation/concentration", "concentration"};
+                                          // GLBL_CONCENTRATION_OUTPUT
+    OutputDatasetCard glbl_conc_capac_output{"", "Datasets/Simulation/conc_capacity", "conc_capacity"};
+                                          // GLBL_CONC_CAPAC_OUTPUT
+
+    // --- Cohesive sediment (control file or the cohesive card file) ---------------------------
+    float cohesive_e = 0.0f;                // COHESIVE_E, erosion rate
+    float cohesive_tcrit_erosion = 1.2f;    // COHESIVE_TCRIT_EROSION, Pa
+    float cohesive_tcrit_deposition = 0.8f; // COHESIVE_TCRIT_DEPOSITION, Pa
+    float cohesive_ws_max = 1.0f;           // COHESIVE_WS_MAX, largest fall velocity
+    float cohesive_conc_max = 1000000.0f;   // COHESIVE_CONC_MAX
+    float cohesive_conc_peak = 300.0f;      // COHESIVE_CONC_PEAK
+    OutputDatasetCard glbl_cohes_conc_output;  // GLBL_COHES_CONC_OUTPUT / GLOBAL_COHES_CONC_OUTPUT
+    OutputDatasetCard glbl_cohes_tbmax_output; // GLBL_COHES_TBMAX_OUTPUT / GLOBAL_COHES_TBMAX_OUTPUT
+    std::string cohes_flow_bc_input;        // COHES_FLOW_BC_INPUT file
+    bool cohes_flow_bc = false;             // a COHES_FLOW_BC_INPUT card was read
+
+    // --- Salinity (control file or the salinity card file) ------------------------------------
+    bool calc_salinity = false;           // CALC_SALINITY
+    float salinity_ic = 0.0f;             // SALINITY_IC, ppt
+    double salinity_calc_interval = 0.0;  // SALINITY_CALC_INTERVAL, s
+    OutputDatasetCard glbl_salt_conc_output; // GLBL_SALT_CONC_OUTPUT / GLOBAL_SALT_CONC_OUTPUT
+    std::string salt_flow_bc_input;       // SALT_FLOW_BC_INPUT file
+    bool salt_flow_bc = false;            // a SALT_FLOW_BC_INPUT card was read
+    std::string salt_wse_bc_input;        // SALT_WSE_BC_INPUT file
+    bool salt_wse_bc = false;             // a SALT_WSE_BC_INPUT card was read
+    float salt_timestep = 0.0f;           // SALT_TIMESTEP (not used)
+
+    // --- Waves and wind ---------------------------------------------------------------------
+    std::string wave_file = "NONE";       // file of the wave datasets (the grid file once a path is given)
+    std::string stress_file = "NONE";     // file of the radiation-stress dataset
+    int wave_stress_flag = 0;             // wave-stress switch of the positional layout
+    bool use_wave_bulk_files = true;      // USE_WAVE_BULK_FILES
+    double anemometer_height = 10.0;      // ANEMOMETER_HEIGHT, m
+    std::string wind_curve_file = "NONE"; // WIND_INPUT_CURVE file
+
+    // --- Rainfall ---------------------------------------------------------------------------
+    bool rainfall_on = false;             // RF_FILENAME given
 };
 
 } // namespace ktz
