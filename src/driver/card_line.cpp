@@ -310,6 +310,24 @@ std::string CardLine::need_text(std::string_view what)
     return item->text;
 }
 
+bool CardLine::list_has_more() const
+{
+    if (!at_end()) return true;
+    if (items_.slash) return false;
+    for (std::size_t i = index_ + 1; i < file_.lines.size(); ++i) {
+        const CardItems next = split_card_items(file_.lines[i]);
+        if (next.items.empty()) continue; // blank lines are passed over as the list reads on
+        return !next.items[0].quoted && parse_real(next.items[0].text).has_value();
+    }
+    return false;
+}
+
+std::optional<std::string> CardLine::peek_text() const
+{
+    if (at_end() || items_.items[next_].null) return std::nullopt;
+    return items_.items[next_].text;
+}
+
 double CardLine::list_real(std::string_view what)
 {
     return to_real(*next_list_item(what));

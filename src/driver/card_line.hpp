@@ -86,6 +86,11 @@ class CardLine {
     // of the file or a slash before the list is complete stops the run; `what` names the value.
     double list_real(std::string_view what);
     int list_integer(std::string_view what);
+    // True when the list has a value left: on this line, or (no slash ending it) first on the next
+    // line as a number.
+    bool list_has_more() const;
+    // The next item of this line without taking it.
+    std::optional<std::string> peek_text() const;
 
     // Block cards (a BEGIN card, lines of values, an END card): moves to the next line of the file
     // and takes all of its items as values. False at the end of the file.

@@ -16,6 +16,7 @@ CardTable control_file_cards()
     add_output_cards(table);
     add_sediment_cards(table);
     add_forcing_cards(table);
+    add_structure_cards(table);
     return table;
 }
 
@@ -86,6 +87,15 @@ void set_dataset(OutputDatasetCard& card, const std::string& file, const std::st
     card.file = file;
     card.path = path;
     card.name = dataset_name(path);
+}
+
+void read_list_number(CardLine& card, int& list)
+{
+    const auto n = card.next_integer();
+    if (!n) return;
+    if (*n < 0 || *n > 4)
+        card.fail("the time list " + std::to_string(*n) + " is not one of the lists 1 to 4 (0 for none)");
+    list = *n;
 }
 
 void set_thread_count(Settings& s, int n)

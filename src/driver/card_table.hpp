@@ -29,11 +29,12 @@ using CardAction = void (*)(CardLine& card, CardContext& x);
 using CardTable = std::map<std::string, CardAction, std::less<>>;
 
 // The tables of the control file, by subject.
-void add_run_cards(CardTable& table);      // run and time, initial state, grid
-void add_hydro_cards(CardTable& table);    // hydrodynamics and boundary conditions
-void add_output_cards(CardTable& table);   // observation cells, solution output, statistics
-void add_sediment_cards(CardTable& table); // sediment transport and cohesive sediment
-void add_forcing_cards(CardTable& table);  // salinity, waves, wind, rainfall, vegetation
+void add_run_cards(CardTable& table);       // run and time, initial state, grid
+void add_hydro_cards(CardTable& table);     // hydrodynamics and boundary conditions
+void add_output_cards(CardTable& table);    // observation cells, solution output, statistics
+void add_sediment_cards(CardTable& table);  // sediment transport and cohesive sediment
+void add_forcing_cards(CardTable& table);   // salinity, waves, wind, rainfall, vegetation
+void add_structure_cards(CardTable& table); // rubble mounds and culverts
 
 // Every card of the control file.
 CardTable control_file_cards();
@@ -69,6 +70,9 @@ std::string dataset_name(std::string_view path);
 
 // Sets a dataset card from a file and a path (the name is the path's last part).
 void set_dataset(OutputDatasetCard& card, const std::string& file, const std::string& path);
+
+// Which output time list (1 to 4) a solution output uses, 0 for none; another number stops the run.
+void read_list_number(CardLine& card, int& list);
 
 // The thread count of OPENMP_THREADS / NUM_THREADS: a count of 1 or more is capped at the
 // runtime's largest team, which becomes the maximum; a count below 1 is kept as written.

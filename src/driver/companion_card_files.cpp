@@ -10,14 +10,12 @@ namespace {
 
 CardTable salinity_file_cards()
 {
+    const CardTable control = control_file_cards();
     CardTable t;
     t["SALINITY_IC"] = [](CardLine& c, CardContext& x) {
         if (c.read(x.s.salinity_ic)) say(x.rep, "Salt IC = " + plain_number(x.s.salinity_ic));
     };
-    t["GLOBAL_SALT_CONC_OUTPUT"] = [](CardLine& c, CardContext& x) {
-        if (const auto path = c.next_text())
-            set_dataset(x.s.glbl_salt_conc_output, x.s.glbl_salt_conc_output.file, *path);
-    };
+    t["GLOBAL_SALT_CONC_OUTPUT"] = control.at("GLBL_SALT_CONC_OUTPUT");
     t["SALT_FLOW_BC_INPUT"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.salt_flow_bc_input);
         x.s.salt_flow_bc = true;
@@ -30,29 +28,18 @@ CardTable salinity_file_cards()
     return t;
 }
 
+// The cohesive cards as in the control file, except that here the erosion rate does not choose
+// the formulation (the presence of the file does) and the output cards are spelt GLOBAL_.
 CardTable cohesive_file_cards()
 {
+    const CardTable control = control_file_cards();
     CardTable t;
+    for (const char* card : {"COHESIVE_TCRIT_EROSION", "COHESIVE_TCRIT_DEPOSITION", "COHESIVE_WS_MAX",
+                             "COHESIVE_CONC_MAX", "COHESIVE_CONC_PEAK", "COHES_FLOW_BC_INPUT"})
+        t[card] = control.at(card);
     t["COHESIVE_E"] = [](CardLine& c, CardContext& x) { c.read(x.s.cohesive_e); };
-    t["COHESIVE_TCRIT_EROSION"] = [](CardLine& c, CardContext& x) { c.read(x.s.cohesive_tcrit_erosion); };
-    t["COHESIVE_TCRIT_DEPOSITION"] = [](CardLine& c, CardContext& x) {
-        c.read(x.s.cohesive_tcrit_deposition);
-    };
-    t["COHESIVE_WS_MAX"] = [](CardLine& c, CardContext& x) { c.read(x.s.cohesive_ws_max); };
-    t["COHESIVE_CONC_MAX"] = [](CardLine& c, CardContext& x) { c.read(x.s.cohesive_conc_max); };
-    t["COHESIVE_CONC_PEAK"] = [](CardLine& c, CardContext& x) { c.read(x.s.cohesive_conc_peak); };
-    t["GLOBAL_COHES_CONC_OUTPUT"] = [](CardLine& c, CardContext& x) {
-        if (const auto path = c.next_text())
-            set_dataset(x.s.glbl_cohes_conc_output, x.s.glbl_cohes_conc_output.file, *path);
-    };
-    t["GLOBAL_COHES_TBMAX_OUTPUT"] = [](CardLine& c, CardContext& x) {
-        if (const auto path = c.next_text())
-            set_dataset(x.s.glbl_cohes_tbmax_output, x.s.glbl_cohes_tbmax_output.file, *path);
-    };
-    t["COHES_FLOW_BC_INPUT"] = [](CardLine& c, CardContext& x) {
-        c.read(x.s.cohes_flow_bc_input);
-        x.s.cohes_flow_bc = true;
-    };
+    t["GLOBAL_COHES_CONC_OUTPUT"] = control.at("GLBL_COHES_CONC_OUTPUT");
+    t["GLOBAL_COHES_TBMAX_OUTPUT"] = control.at("GLBL_COHES_TBMAX_OUTPUT");
     t["END_PARAMETERS"] = [](CardLine&, CardContext&) {};
     return t;
 }

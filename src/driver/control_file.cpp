@@ -17,8 +17,8 @@ void finish_control_file(CardContext& x)
     for (const SavePointCard& point : s.save_points)
         s.elev_obs_cells.push_back(point.cell);
 
-    // The advanced-options file (read in a later build step; its cards override the control file).
-    // read_advanced(advanced_options_file_name(s.control_file), x);
+    const std::string advanced = advanced_options_file_name(s.control_file);
+    if (file_exists(advanced)) read_advanced(advanced, x);
 
     // A salinity card file beside the control file switches salinity on, unless a card did already.
     if (!s.calc_salinity) {

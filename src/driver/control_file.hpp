@@ -23,6 +23,11 @@ std::optional<double> control_file_version(const CardFile& file);
 // extension ".ktcards"), followed by "-NEW.KTCARDS".
 std::string advanced_options_file_name(const std::string& control_file);
 
+// The advanced-options file at `path` (the caller has checked that it exists): its cards
+// override the control file's; the ones that change what the run does announce themselves,
+// after "ADVANCED OPTIONS FILE WILL BE USED" written once.
+void read_advanced(const std::string& path, CardContext& x);
+
 // Control files of versions below 3.5: one value per line in a fixed order, then the optional
 // files named like the grid file with "-NEW.Q4C" and "cntr_scheme.dat".
 void read_positional_layout(const CardFile& file, CardContext& x);

@@ -67,16 +67,6 @@ std::optional<int> read_interval_seconds(CardLine& card)
     return static_cast<int>(seconds);
 }
 
-// Which output time list (1 to 4) a solution output uses; 0 for none.
-void read_list_number(CardLine& card, int& list)
-{
-    const auto n = card.next_integer();
-    if (!n) return;
-    if (*n < 0 || *n > 4)
-        card.fail("the time list " + std::to_string(*n) + " is not one of the lists 1 to 4 (0 for none)");
-    list = *n;
-}
-
 void read_global_dataset(CardLine& card, CardContext& x, OutputDatasetCard& dataset)
 {
     std::string file = dataset.file;

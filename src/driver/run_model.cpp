@@ -32,6 +32,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     // count_grid_cells(m, rep);             grid size and the per-grid-cell grain size
     compute_derived_switches(m, rep);
     // read_grid_zarn(m, rep);               grid, cell numbering, neighbours, geometry
+    // check_structure_cells(m.settings, m.cells);  rubble mounds and culverts on water cells
     // print_status(m, rep);                 setup information
 
     // Initialisers, in this order

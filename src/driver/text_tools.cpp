@@ -81,7 +81,7 @@ int jd(int year, int month, int day)
 std::string plain_number(double x)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 7);
     return std::string(buffer, result.ptr);
 }
 

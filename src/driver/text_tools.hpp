@@ -33,7 +33,7 @@ double rround8(double x, int n);
 // 30 December 1899, 1 January 1900 is day 2, 1 January 2000 is day 36526.
 int jd(int year, int month, int day);
 
-// A number in its shortest plain rendering (the digits needed to read it back exactly).
+// A number for a message: at most 7 significant digits, no trailing zeros (0.4f shows as 0.4).
 std::string plain_number(double x);
 
 // A number with `decimals` decimals in the fewest characters ("%.3f").

@@ -7,206 +7,166 @@
 
 #include "driver/control_file.hpp"
 #include "driver/fatal_error.hpp"
-#include "support/temp_dir.hpp"
+#include "support/control_files.hpp"
 
 using namespace ktz;
-
-namespace {
-
-struct ReadResult {
-    Settings s;
-    std::string console;
-    std::string diag;
-};
-
-// Writes `body` after a version line as "case.ktcards" in `dir` and reads it as a control file.
-ReadResult read_control(const test::TempDir& dir, const std::string& body,
-                        const std::string& first_line = "KTZ-FLOW 3.75")
-{
-    ReadResult r;
-    r.s.control_file = dir.write("case.ktcards", first_line + "\n" + body);
-    r.s.control_dir = dir.path().string() + "/";
-    Reporter rep = Reporter::capturing();
-    read_control_file(r.s, rep);
-    r.console = rep.console_text();
-    r.diag = rep.diag_text();
-    return r;
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-struct CardCase {
-    const char* what;
-    const char* cards;
-    std::function<void(const ReadResult&)> check;
-};
-
-} // namespace
+using test::CardCase;
+using test::contains;
+using test::read_control;
+using test::ReadResult;
 
 TEST(ControlFile, CardsAreReadAsWritten)
 {
     const test::TempDir dir;
     const std::string d = dir.path().string() + "/";
-    const CardCase cases[] = {
-        {"a lower-case card name is not a card", "hydro_timestep 5\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.hydro_timestep, 0.0);
-             EXPECT_TRUE(contains(r.console, "  WARNING: UNRECOGNIZED CARD: hydro_timestep\n"));
-         }},
-        {"comment lines", "!HYDRO_TIMESTEP 5\n HYDRO_TIMESTEP 6\n\nDRYING_DEPTH 0.1 ! metres\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.hydro_timestep, 0.0);
-             EXPECT_EQ(r.s.drying_depth, 0.1);
-             EXPECT_FALSE(contains(r.console, "WARNING"));
-         }},
-        {"a second card overrides the first", "HYDRO_TIMESTEP 1.0\nHYDRO_TIMESTEP 2.5\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.hydro_timestep, 2.5); }},
-        {"only OFF in capitals switches a term off",
-         "USE_ADVECTION_TERMS off\nUSE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS ON\n",
-         [](const ReadResult& r) {
-             EXPECT_TRUE(r.s.use_advection_terms);
-             EXPECT_FALSE(r.s.use_mixing_terms);
-             EXPECT_TRUE(r.s.use_wall_friction_terms);
-         }},
-        {"the ramp is entered in days", "DURATION_RAMP 1\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.duration_ramp, 24.0); }},
-        {"a default start-up file is a cold start", "INITIAL_STARTUP_FILE default\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.initial_startup_file, "NONE"); }},
-        {"statistics with no interval stay off", "GLOBAL_STATISTICS 0 24 0\n",
-         [](const ReadResult& r) { EXPECT_FALSE(r.s.global_statistics); }},
-        {"statistics with an interval are on", "FLOW_STATISTICS 0 24 0.5\n",
-         [](const ReadResult& r) {
-             EXPECT_TRUE(r.s.global_statistics);
-             EXPECT_EQ(r.s.statistics_interval, 0.5);
-             EXPECT_TRUE(contains(r.console, " FLOW_STATISTICS only GLOBAL_STATISTICS for explicit\n"));
-         }},
-        {"units words of the output intervals",
-         "HYDRO_OUTPUT_INTERVAL 0.5 hrs\nSEDIMENT_OUTPUT_INTERVAL 2.5 min\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.time_series_increment, 1800);
-             EXPECT_EQ(r.s.flow_rate_increment, 1800);
-             EXPECT_EQ(r.s.q_trans_rate_increment, 150);
-         }},
-        {"an interval without units is in seconds; HRS is not hrs", "HYDRO_OUTPUT_INTERVAL 90.7 HRS\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.time_series_increment, 90); }},
-        {"grid files are taken beside the control file", "GRID_FILE bay_grid.h5\nPARAMS_FILE '/abs/p.h5'\n",
-         [d](const ReadResult& r) {
-             EXPECT_EQ(r.s.grid_file, d + "bay_grid.h5");
-             EXPECT_EQ(r.s.params_file, "/abs/p.h5");
-         }},
-        {"cell strings append; a blank first file gets its default",
-         "HDRIVER_CELLSTRING '' 'Strings/north'\nHDRIVER_CELLSTRING 'b.h5' 'Strings/south'\n",
-         [](const ReadResult& r) {
-             ASSERT_EQ(r.s.hdriver_cellstrings.size(), 2u);
-             EXPECT_EQ(r.s.hdriver_cellstrings[0].file, "HDRIVER.DAT");
-             EXPECT_EQ(r.s.hdriver_cellstrings[1].path, "Strings/south");
-         }},
-        {"latitudes from a dataset, then one for all cells",
-         "PARAMS_FILE p.h5\nCELL_LATITUDES x 'Grid/lat'\nAVERAGE_LATITUDE 30.5\n",
-         [d](const ReadResult& r) {
-             EXPECT_EQ(r.s.latitude_file, d + "p.h5");
-             EXPECT_EQ(r.s.cell_latitudes, "NONE");
-             EXPECT_EQ(r.s.average_latitude, 30.5);
-         }},
-        {"tidal constituents up to the end card",
-         "TIDAL_CONSTITUENTS_BEGIN\nM2 0.5 12.0\n\nK1, 0.1, 200\nTIDAL_CONSTITUENTS_END\nDRYING_DEPTH 0.2\n",
-         [](const ReadResult& r) {
-             ASSERT_EQ(r.s.tidal_constituents.size(), 2u);
-             EXPECT_EQ(r.s.tidal_constituents[1].name, "K1");
-             EXPECT_EQ(r.s.tidal_constituents[1].phase, 200.0);
-             EXPECT_EQ(r.s.drying_depth, 0.2);
-         }},
-        {"observation cells and a save point",
-         "ELEV_OBS_CELLS_BEGIN\n 12\n 40\nELEV_OBS_CELLS_END\nSAVE_POINT 'gauge' 77 HYDRO\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.elev_obs_cells, (std::vector<int>{12, 40, 77}));
-             EXPECT_TRUE(contains(r.console,
-                                  " SAVE_POINT                               card is not available for "
-                                  "explicit\n   Converting to Observation cells\n"));
-         }},
-        {"solution datasets share one file",
-         "GLOBAL_WATER_LEVEL_OUTPUT 'a_sol.h5' 'Datasets/run1/wse'\nGLOBAL_VELOCITY_OUTPUT 'b_sol.h5' "
-         "'Datasets/run1/vel'\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.global_water_level_output.name, "wse");
-             EXPECT_EQ(r.s.solution_file, "b_sol.h5");
-         }},
-        {"default solution naming from the grid file", "GRID_FILE '/runs/bay_grid.h5'\nVEL_MAG_OUTPUT\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.solution_file, "/runs/bay_sol.h5");
-             EXPECT_EQ(r.s.vel_mag_output.path, "Datasets/Solution/vel_mag");
-             EXPECT_EQ(r.s.global_water_level_output.path, "Datasets/Solution/elev");
-         }},
-        {"output types", "GLOBAL_OUTPUT_TYPE BINARY\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.output_type, 2); }},
-        {"an output type of another word is text", "GLOBAL_OUTPUT_TYPE both\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.output_type, 1); }},
-        {"time series continued on the next line", "TIME_SERIES_2 3 0.0 1.0\n   2.5\nWSE_OUT_TIMES_LIST 2\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.output_time_lists[1].times, (std::vector<double>{0.0, 1.0, 2.5}));
-             EXPECT_EQ(r.s.wse_out_times_list, 2);
-         }},
-        {"thread count capped at the runtime's team", "OPENMP_THREADS 100000\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.openmp_max_threads, omp_get_max_threads());
-             EXPECT_EQ(r.s.openmp_threads, omp_get_max_threads());
-         }},
-        {"a thread count below 1 is kept", "NUM_THREADS 0\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.openmp_threads, 0); }},
-        {"cards of other schemes are reported",
-         "MATRIX_SOLVER GMRES\nBED_LAYER_BEGIN\n1 2 3\nBED_LAYER_END\n",
-         [](const ReadResult& r) {
-             EXPECT_TRUE(
-                 contains(r.console,
-                          " MATRIX_SOLVER                            card is not available for explicit\n"));
-             EXPECT_TRUE(contains(r.console, "   SKIPPING \"BED_LAYER\" SECTION\n"));
-             EXPECT_FALSE(r.s.calc_sediment_transport);
-         }},
-        {"bulk files off sets the wave file to none at END_PARAMETERS",
-         "USE_WAVE_BULK_FILES OFF\nEND_PARAMETERS\nDRYING_DEPTH 0.3\n",
-         [](const ReadResult& r) {
-             EXPECT_EQ(r.s.wave_file, "NONE");
-             EXPECT_EQ(r.s.drying_depth, 0.3); // reading goes on after END_PARAMETERS
-         }},
-        {"steering time switches steering on", "STEERING_TIME 6.0\n",
-         [](const ReadResult& r) {
-             EXPECT_TRUE(r.s.steering);
-             EXPECT_EQ(r.s.elapsed_time, 6.0);
-         }},
-        {"transport observation files follow the sediment switch", "CALC_SEDIMENT_TRANSPORT OFF\n",
-         [](const ReadResult& r) { EXPECT_EQ(r.s.qx_trans_rate_output, "NONE"); }},
-    };
-    for (const CardCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.check(read_control(dir, c.cards));
-    }
+    test::check_cases(
+        dir,
+        {
+            {"a lower-case card name is not a card", "hydro_timestep 5\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.hydro_timestep, 0.0);
+                 EXPECT_TRUE(contains(r.console, "  WARNING: UNRECOGNIZED CARD: hydro_timestep\n"));
+             }},
+            {"comment lines", "!HYDRO_TIMESTEP 5\n HYDRO_TIMESTEP 6\n\nDRYING_DEPTH 0.1 ! metres\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.hydro_timestep, 0.0);
+                 EXPECT_EQ(r.s.drying_depth, 0.1);
+                 EXPECT_FALSE(contains(r.console, "WARNING"));
+             }},
+            {"a second card overrides the first", "HYDRO_TIMESTEP 1.0\nHYDRO_TIMESTEP 2.5\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.hydro_timestep, 2.5); }},
+            {"only OFF in capitals switches a term off",
+             "USE_ADVECTION_TERMS off\nUSE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS ON\n",
+             [](const ReadResult& r) {
+                 EXPECT_TRUE(r.s.use_advection_terms);
+                 EXPECT_FALSE(r.s.use_mixing_terms);
+                 EXPECT_TRUE(r.s.use_wall_friction_terms);
+             }},
+            {"the ramp is entered in days", "DURATION_RAMP 1\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.duration_ramp, 24.0); }},
+            {"a default start-up file is a cold start", "INITIAL_STARTUP_FILE default\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.initial_startup_file, "NONE"); }},
+            {"statistics with no interval stay off", "GLOBAL_STATISTICS 0 24 0\n",
+             [](const ReadResult& r) { EXPECT_FALSE(r.s.global_statistics); }},
+            {"statistics with an interval are on", "FLOW_STATISTICS 0 24 0.5\n",
+             [](const ReadResult& r) {
+                 EXPECT_TRUE(r.s.global_statistics);
+                 EXPECT_EQ(r.s.statistics_interval, 0.5);
+                 EXPECT_TRUE(contains(r.console, " FLOW_STATISTICS only GLOBAL_STATISTICS for explicit\n"));
+             }},
+            {"units words of the output intervals",
+             "HYDRO_OUTPUT_INTERVAL 0.5 hrs\nSEDIMENT_OUTPUT_INTERVAL 2.5 min\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.time_series_increment, 1800);
+                 EXPECT_EQ(r.s.flow_rate_increment, 1800);
+                 EXPECT_EQ(r.s.q_trans_rate_increment, 150);
+             }},
+            {"an interval without units is in seconds; HRS is not hrs", "HYDRO_OUTPUT_INTERVAL 90.7 HRS\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.time_series_increment, 90); }},
+            {"grid files are taken beside the control file",
+             "GRID_FILE bay_grid.h5\nPARAMS_FILE '/abs/p.h5'\n",
+             [d](const ReadResult& r) {
+                 EXPECT_EQ(r.s.grid_file, d + "bay_grid.h5");
+                 EXPECT_EQ(r.s.params_file, "/abs/p.h5");
+             }},
+            {"cell strings append; a blank first file gets its default",
+             "HDRIVER_CELLSTRING '' 'Strings/north'\nHDRIVER_CELLSTRING 'b.h5' 'Strings/south'\n",
+             [](const ReadResult& r) {
+                 ASSERT_EQ(r.s.hdriver_cellstrings.size(), 2u);
+                 EXPECT_EQ(r.s.hdriver_cellstrings[0].file, "HDRIVER.DAT");
+                 EXPECT_EQ(r.s.hdriver_cellstrings[1].path, "Strings/south");
+             }},
+            {"latitudes from a dataset, then one for all cells",
+             "PARAMS_FILE p.h5\nCELL_LATITUDES x 'Grid/lat'\nAVERAGE_LATITUDE 30.5\n",
+             [d](const ReadResult& r) {
+                 EXPECT_EQ(r.s.latitude_file, d + "p.h5");
+                 EXPECT_EQ(r.s.cell_latitudes, "NONE");
+                 EXPECT_EQ(r.s.average_latitude, 30.5);
+             }},
+            {"tidal constituents up to the end card",
+             "TIDAL_CONSTITUENTS_BEGIN\nM2 0.5 12.0\n\nK1, 0.1, 200\nTIDAL_CONSTITUENTS_END\nDRYING_DEPTH "
+             "0.2\n",
+             [](const ReadResult& r) {
+                 ASSERT_EQ(r.s.tidal_constituents.size(), 2u);
+                 EXPECT_EQ(r.s.tidal_constituents[1].name, "K1");
+                 EXPECT_EQ(r.s.tidal_constituents[1].phase, 200.0);
+                 EXPECT_EQ(r.s.drying_depth, 0.2);
+             }},
+            {"observation cells and a save point",
+             "ELEV_OBS_CELLS_BEGIN\n 12\n 40\nELEV_OBS_CELLS_END\nSAVE_POINT 'gauge' 77 HYDRO\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.elev_obs_cells, (std::vector<int>{12, 40, 77}));
+                 EXPECT_TRUE(contains(r.console,
+                                      " SAVE_POINT                               card is not available for "
+                                      "explicit\n   Converting to Observation cells\n"));
+             }},
+            {"solution datasets share one file",
+             "GLOBAL_WATER_LEVEL_OUTPUT 'a_sol.h5' 'Datasets/run1/wse'\nGLOBAL_VELOCITY_OUTPUT 'b_sol.h5' "
+             "'Datasets/run1/vel'\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.global_water_level_output.name, "wse");
+                 EXPECT_EQ(r.s.solution_file, "b_sol.h5");
+             }},
+            {"default solution naming from the grid file", "GRID_FILE '/runs/bay_grid.h5'\nVEL_MAG_OUTPUT\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.solution_file, "/runs/bay_sol.h5");
+                 EXPECT_EQ(r.s.vel_mag_output.path, "Datasets/Solution/vel_mag");
+                 EXPECT_EQ(r.s.global_water_level_output.path, "Datasets/Solution/elev");
+             }},
+            {"output types", "GLOBAL_OUTPUT_TYPE BINARY\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.output_type, 2); }},
+            {"an output type of another word is text", "GLOBAL_OUTPUT_TYPE both\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.output_type, 1); }},
+            {"time series continued on the next line",
+             "TIME_SERIES_2 3 0.0 1.0\n   2.5\nWSE_OUT_TIMES_LIST 2\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.output_time_lists[1].times, (std::vector<double>{0.0, 1.0, 2.5}));
+                 EXPECT_EQ(r.s.wse_out_times_list, 2);
+             }},
+            {"thread count capped at the runtime's team", "OPENMP_THREADS 100000\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.openmp_max_threads, omp_get_max_threads());
+                 EXPECT_EQ(r.s.openmp_threads, omp_get_max_threads());
+             }},
+            {"a thread count below 1 is kept", "NUM_THREADS 0\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.openmp_threads, 0); }},
+            {"cards of other schemes are reported",
+             "MATRIX_SOLVER GMRES\nBED_LAYER_BEGIN\n1 2 3\nBED_LAYER_END\n",
+             [](const ReadResult& r) {
+                 EXPECT_TRUE(contains(
+                     r.console,
+                     " MATRIX_SOLVER                            card is not available for explicit\n"));
+                 EXPECT_TRUE(contains(r.console, "   SKIPPING \"BED_LAYER\" SECTION\n"));
+                 EXPECT_FALSE(r.s.calc_sediment_transport);
+             }},
+            {"bulk files off sets the wave file to none at END_PARAMETERS",
+             "USE_WAVE_BULK_FILES OFF\nEND_PARAMETERS\nDRYING_DEPTH 0.3\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.wave_file, "NONE");
+                 EXPECT_EQ(r.s.drying_depth, 0.3); // reading goes on after END_PARAMETERS
+             }},
+            {"steering time switches steering on", "STEERING_TIME 6.0\n",
+             [](const ReadResult& r) {
+                 EXPECT_TRUE(r.s.steering);
+                 EXPECT_EQ(r.s.elapsed_time, 6.0);
+             }},
+            {"transport observation files follow the sediment switch", "CALC_SEDIMENT_TRANSPORT OFF\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.qx_trans_rate_output, "NONE"); }},
+        });
 }
 
 TEST(ControlFile, UnreadableValuesStopNamingCardLineAndText)
 {
     const test::TempDir dir;
-    const struct {
-        const char* cards;
-        const char* message;
-    } cases[] = {
-        {"DRYING_DEPTH 0.05\nHYDRO_TIMESTEP 1.5s\n", "card HYDRO_TIMESTEP, line 3 of"},
-        {"WSE_OUT_TIMES_LIST 5\n", "the time list 5 is not one of the lists 1 to 4"},
-        {"STARTING_JDATE 2023-001\n", "not a date of five digits"},
-        {"ELEV_OBS_CELLS_BEGIN\n12\n", "the file ends before ELEV_OBS_CELLS_END"},
-        {"TIDAL_CONSTITUENTS_BEGIN\nM2 half 12\nTIDAL_CONSTITUENTS_END\n",
-         "the value \"half\" cannot be read"},
-    };
-    for (const auto& c : cases) {
-        try {
-            read_control(dir, c.cards);
-            ADD_FAILURE() << "no stop for " << c.cards;
-        } catch (const FatalError& e) {
-            EXPECT_TRUE(contains(e.diag_text, c.message)) << e.diag_text;
-        }
-    }
+    test::expect_stops(dir,
+                       {
+                           {"DRYING_DEPTH 0.05\nHYDRO_TIMESTEP 1.5s\n", "card HYDRO_TIMESTEP, line 3 of"},
+                           {"WSE_OUT_TIMES_LIST 5\n", "the time list 5 is not one of the lists 1 to 4"},
+                           {"STARTING_JDATE 2023-001\n", "not a date of five digits"},
+                           {"ELEV_OBS_CELLS_BEGIN\n12\n", "the file ends before ELEV_OBS_CELLS_END"},
+                           {"TIDAL_CONSTITUENTS_BEGIN\nM2 half 12\nTIDAL_CONSTITUENTS_END\n",
+                            "the value \"half\" cannot be read"},
+                       });
 }
 
 TEST(ControlFile, TelescopingStopsAtOnce)

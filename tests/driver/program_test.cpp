@@ -99,3 +99,15 @@ TEST(Program, ARunWithoutATimeStepStopsClearly)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.console, "HYDRO_TIMESTEP must be a time step above 0 seconds")) << r.console;
 }
+
+// The unit library's stop has its own prompt; the run still ends with status 1.
+TEST(Program, AUnitsMismatchEndsWithStatusOne)
+{
+    const ktz::test::TempDir dir;
+    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 600\nMORPH_START_TIME 2 m\n");
+    const ProcessResult r = run_ktzflow(dir, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.console, " ERROR: To and From Units do not match\n  Press any key to continue\n"))
+        << r.console;
+    EXPECT_FALSE(contains(r.console, "Press <RETURN>"));
+}
