@@ -26,14 +26,14 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
 
     m.settings = Settings{}; // every card's default
     choose_control_file(args, m.settings, rep);
-    read_control_file(m.settings, rep); // with the advanced options, salinity cards and missing-card checks
-    // compute_reftime(m);                   reference date and time from STARTING_JDATE(_HOUR)
+    read_control_file(m.settings, rep); // with its companion card files and the missing-card checks
+    // compute_reftime(m);                              reference date and time from STARTING_JDATE(_HOUR)
     read_cohesive_card_file(m.settings, rep);
-    // count_grid_cells(m, rep);             grid size and the per-grid-cell grain size
+    // count_grid_cells(m, rep);                        grid size and the per-grid-cell grain size
     compute_derived_switches(m, rep);
-    // read_grid_zarn(m, rep);               grid, cell numbering, neighbours, geometry
-    // check_structure_cells(m.settings, m.cells);  rubble mounds and culverts on water cells
-    // print_status(m, rep);                 setup information
+    // read_grid_zarn(m, rep);                          grid, cell numbering, neighbours, geometry
+    // check_structure_cells(m.settings, m.cells);      rubble mounds and culverts on water cells
+    // print_status(m, rep);                            setup information
 
     // Initialisers, in this order
     // initialize_bc(m, rep);                           boundary strings and their series
@@ -93,8 +93,8 @@ void compute_derived_switches(Model& m, Reporter&)
     if (s.openmp_threads >= 1) omp_set_num_threads(s.openmp_threads);
 
     // The switches of the numerical processes are derived here as they join:
-    // derive_sediment_constants(m);          grain size, critical Shields parameter, fall velocity
-    // round_transport_intervals(m);          transport and morphology intervals in whole steps
+    // derive_sediment_constants(m);                    grain size, critical Shields parameter, fall velocity
+    // round_transport_intervals(m);                    transport and morphology intervals in whole steps
 }
 
 void report_sediment_intervals(const Settings& s, Reporter& rep)

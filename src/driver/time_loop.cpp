@@ -73,35 +73,35 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
     update_ramp(m.clock, m.settings);
 
     // Boundaries, waves and extrapolations for this step
-    // update_wse_bc(m);                      water-level and tidal boundaries
-    // update_q_bc(m);                        flow boundaries
-    // update_uv_from_qxqy(m);                face velocities from the face flows
-    // update_rad_str(m);                     radiation stresses
-    // update_waves(m);                       wave heights, periods and directions
-    // update_q_and_u_extrapolations(m);      flows and velocities beyond the boundaries
+    // update_wse_bc(m);                        water-level and tidal boundaries
+    // update_q_bc(m);                          flow boundaries
+    // update_uv_from_qxqy(m);                  face velocities from the face flows
+    // update_rad_str(m);                       radiation stresses
+    // update_waves(m);                         wave heights, periods and directions
+    // update_q_and_u_extrapolations(m);        flows and velocities beyond the boundaries
 
     // Outputs of the state the previous step left
-    // write_global_outputs_mb(m, rep);       solution file
-    // write_cell_outputs_ascii(m, rep);      observation-cell time series
+    // write_global_outputs_mb(m, rep);         solution file
+    // write_cell_outputs_ascii(m, rep);        observation-cell time series
 
     // Flow
-    // update_wind(m);                        wind stress and atmospheric pressure
-    // update_fric_and_diff(m);               bottom friction and eddy viscosity
-    // updatemomentum(m);                     face flows
-    // update_wetdry(m);                      dry-face limiter
-    // update_wse(m);                         continuity: new water levels
-    // update_wabc(m);                        water-level/velocity boundaries
+    // update_wind(m);                          wind stress and atmospheric pressure
+    // update_fric_and_diff(m);                 bottom friction and eddy viscosity
+    // updatemomentum(m);                       face flows
+    // update_wetdry(m);                        dry-face limiter
+    // update_wse(m);                           continuity: new water levels
+    // update_wabc(m);                          water-level/velocity boundaries
 
     // Transport
-    // update_sedtrans(m, rep);               sediment transport and bed change
-    // update_salinity(m);                    salinity
+    // update_sedtrans(m, rep);                 sediment transport and bed change
+    // update_salinity(m);                      salinity
     // if (m.settings.rainfall_on) rain_evap(m);
 
     // Close the step
-    // update_variables(m);                   new state becomes the old state
+    // update_variables(m);                     new state becomes the old state
     // if (m.settings.global_statistics) sim_stats(m);
     advance_clock(m.clock, m.settings);
-    // check_auto_or_normal_hotstart_write(m, rep);
+    // check_auto_or_normal_hotstart_write(m, rep);  hot-start file when one is due
 }
 
 void run_time_loop(Model& m, Reporter& rep)
