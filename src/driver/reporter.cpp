@@ -44,6 +44,11 @@ bool Reporter::open_diag_file(const std::string& path)
     return true;
 }
 
+bool Reporter::has_diag() const
+{
+    return impl_->diag != nullptr;
+}
+
 void Reporter::console(std::string_view line)
 {
     *impl_->console << line << '\n';
@@ -74,6 +79,11 @@ void Reporter::flush()
 void Reporter::pause(std::string_view message)
 {
     *impl_->console << '\n' << ' ' << message << '\n' << " Press <RETURN> to continue..." << '\n';
+    wait_for_line();
+}
+
+void Reporter::wait_for_line()
+{
     flush();
     if (impl_->input) {
         std::string answer;

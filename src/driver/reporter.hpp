@@ -24,6 +24,8 @@ public:
     // Opens (rewrites) the diagnostic file at `path` and directs diag() to it. Returns false when
     // the file cannot be created.
     bool open_diag_file(const std::string& path);
+    // True once a diagnostic destination exists (an opened file, or the memory of a capturing reporter).
+    bool has_diag() const;
 
     void console(std::string_view line);   // console only
     void diag(std::string_view line);      // diagnostic file only
@@ -35,6 +37,9 @@ public:
     // " Press <RETURN> to continue...", then one line read from standard input and discarded.
     // At the end of input it returns at once, so a run without a terminal never hangs.
     void pause(std::string_view message);
+
+    // Reads one line from standard input and discards it; returns at once at the end of input.
+    void wait_for_line();
 
     // Captured text (capturing reporters only; empty otherwise).
     std::string console_text() const;

@@ -1,0 +1,135 @@
+#include "driver/run_model.hpp"
+
+#include <omp.h>
+
+#include "driver/card_line.hpp"
+#include "driver/control_file.hpp"
+#include "driver/print_header.hpp"
+#include "driver/text_tools.hpp"
+#include "driver/time_loop.hpp"
+
+namespace ktz {
+
+void run_model(const std::vector<std::string>& args, Model& m, Reporter& rep)
+{
+    start_up(args, m, rep);
+    run_time_loop(m, rep);
+    finish_run(m, rep);
+}
+
+// The start-up sequence. Initialisers of the subsystems join at their places as they are built.
+void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
+{
+    if (!rep.has_diag() && !rep.open_diag_file("KTZ_DIAG.TXT"))
+        throw FatalError("ERROR: cannot create KTZ_DIAG.TXT in the working directory", "");
+    print_header(rep);
+
+    m.settings = Settings{}; // every card's default
+    choose_control_file(args, m.settings, rep);
+    read_control_file(m.settings, rep); // with its companion card files and the missing-card checks
+    // compute_reftime(m);                              reference date and time from STARTING_JDATE(_HOUR)
+    read_cohesive_card_file(m.settings, rep);
+    // count_grid_cells(m, rep);                        grid size and the per-grid-cell grain size
+    compute_derived_switches(m, rep);
+    // read_grid_zarn(m, rep);                          grid, cell numbering, neighbours, geometry
+    // check_structure_cells(m.settings, m.cells);      rubble mounds and culverts on water cells
+    // print_status(m, rep);                            setup information
+
+    // Initialisers, in this order
+    // initialize_bc(m, rep);                           boundary strings and their series
+    // initialize_stresses(m, rep);                     waves, wind and pressure
+    // initialize_extrapolations_cwr(m);                face-extrapolation lists
+    // initialize_transport(m, rep);                    sediment transport
+    // initialize_output_lists_cwr(m, rep);             solution output times
+    // initialize_cell_outputs_ascii_cwr(m, rep);       observation-cell files
+    // initialize_structures_cwr(m, rep);               rubble mounds and culverts
+    // initialize_cold_hot_start_zr_cwr(m, rep);        initial state
+    // if (m.settings.global_statistics) init_sim_stats(m, rep);
+
+    if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
+}
+
+void choose_control_file(const std::vector<std::string>& args, Settings& s, Reporter& rep)
+{
+    std::string name = kDefaultControlFile;
+    if (args.empty()) {
+        rep.console(std::string(" No arguments passed, using default name \"") + kDefaultControlFile + "\"");
+    } else if (file_exists(args[0])) {
+        name = args[0];
+    } else {
+        rep.console(" \"" + trim(args[0]) + "\" not found, using default");
+    }
+    if (!file_exists(name)) {
+        throw FatalError("ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ-DIAG.TXT",
+                         " Default parameter file not found - Stopping", false);
+    }
+    s.control_file = name;
+    s.control_dir = fileparts(name).directory;
+}
+
+void compute_derived_switches(Model& m, Reporter&)
+{
+    Settings& s = m.settings;
+    Clock& clock = m.clock;
+
+    // Every step divides by the time step; a run without a positive one cannot start.
+    if (!(s.hydro_timestep > 0.0)) {
+        throw FatalError(kSeeDiag, " ERROR: HYDRO_TIMESTEP must be a time step above 0 seconds (found " +
+                                       plain_number(s.hydro_timestep) + ")");
+    }
+
+    // Gravity is the constant of constants.hpp. Steering mode was set by its cards.
+    clock.run_end_time = s.duration_run;
+    if (s.initial_startup_file == "NONE") {
+        clock.timehrs = 0.0;
+        clock.timesecs = 0.0;
+    } else if (s.steering) {
+        clock.timehrs = s.elapsed_time;
+        clock.timesecs = 3600.0 * s.elapsed_time;
+        clock.run_end_time += s.elapsed_time;
+    }
+    // A hot start without steering leaves the clock to the hot-start reader.
+
+    if (s.openmp_threads >= 1) omp_set_num_threads(s.openmp_threads);
+
+    // The switches of the numerical processes are derived here as they join:
+    // derive_sediment_constants(m);                    grain size, critical Shields parameter, fall velocity
+    // round_transport_intervals(m);                    transport and morphology intervals in whole steps
+}
+
+void report_sediment_intervals(const Settings& s, Reporter& rep)
+{
+    const auto interval = [](double seconds) {
+        return seconds >= 900.0 ? fixed(seconds / 3600.0, 3) + " HOURS" : fixed(seconds, 3) + " SECONDS";
+    };
+    rep.both(" SEDIMENT TRANSPORT WILL BE CALCULATED EVERY " + interval(s.sed_tran_calc_interval));
+    rep.both(" MORPHOLOGY CHANGE WILL BE UPDATED EVERY " + interval(s.morph_update_interval));
+    rep.console("");
+}
+
+void finish_run(Model& m, Reporter& rep)
+{
+    if (m.settings.steering) {
+        // The hand-over is stamped with the requested hot-start time, whatever the clock reached.
+        m.clock.timesecs = rround8(m.settings.hot_start_time * 3600.0, 8);
+        // if (m.settings.hot_start_output) write_hotstart_data_zarn(m, rep);
+        // write_steering_data(m, rep);
+    }
+    rep.console("");
+}
+
+void report_fatal_error(const FatalError& error, Reporter& rep)
+{
+    if (!error.diag_text.empty()) {
+        if (error.diag_to_console) rep.console(error.diag_text);
+        rep.diag(error.diag_text);
+    }
+    if (error.own_prompt) {
+        rep.console(error.console_text);
+        rep.wait_for_line();
+    } else {
+        rep.pause(error.console_text);
+    }
+}
+
+} // namespace ktz

@@ -1,0 +1,137 @@
+#include "driver/time_loop.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <ctime>
+
+#include "driver/constants.hpp"
+#include "driver/fatal_error.hpp"
+#include "driver/text_tools.hpp"
+
+namespace ktz {
+
+float ramp_factor(double timehrs, double ramp_hours)
+{
+    if (ramp_hours == 0.0) return 1.0f;
+    return static_cast<float>(0.5 - 0.5 * std::cos(std::min(timehrs, ramp_hours) * pi / ramp_hours));
+}
+
+void update_ramp(Clock& clock, const Settings& s)
+{
+    if (clock.ramp < 1.0f) clock.ramp = ramp_factor(clock.timehrs, s.duration_ramp);
+}
+
+void advance_clock(Clock& clock, const Settings& s)
+{
+    clock.timehrs += s.hydro_timestep / 3600.0;
+    clock.timesecs += s.hydro_timestep;
+    if (s.rainfall_on) clock.rain_clock = static_cast<float>(clock.rain_clock + s.hydro_timestep);
+}
+
+int compute_nsteps(double run_end_time, double timehrs, double hydro_timestep)
+{
+    const double steps = std::trunc((run_end_time - timehrs) * 3600.0 / hydro_timestep + 1.0);
+    if (steps > INT_MAX) {
+        throw FatalError(kSeeDiag, " ERROR: the run needs " + plain_number(steps) + " time steps of " +
+                                       plain_number(hydro_timestep) + " s, more than the " +
+                                       std::to_string(INT_MAX) + " the step counter holds");
+    }
+    return steps < INT_MIN ? INT_MIN : static_cast<int>(steps);
+}
+
+std::optional<std::string> progress_line(int istep, int nsteps, double hydro_timestep, double timehrs)
+{
+    const auto k300 = static_cast<long long>(300.0 / hydro_timestep);
+    const auto k1800 = static_cast<long long>(1800.0 / hydro_timestep);
+    const long long k = static_cast<long long>(istep) + 1;
+    if (k300 == 0 || k1800 == 0 || k % k300 != 0) return std::nullopt;
+
+    std::string count(1, ' ');
+    count += std::to_string(k) + " of " + std::to_string(static_cast<long long>(nsteps) - 1);
+    if (k % k1800 != 0) return count + " time steps";
+    return pad_right(count + " time steps ", 39) + "- " + fixed(rround8(timehrs, 2), 2) + " Hrs";
+}
+
+std::string elapsed_time_line(std::string_view label, double seconds)
+{
+    const double h = std::trunc(seconds / 3600.0);
+    const double r = seconds - 3600.0 * h;
+    const double m = static_cast<double>(static_cast<long long>(r) / 60);
+    const double s = r - 60.0 * m;
+    const auto whole = [](double x) { return std::to_string(static_cast<long long>(std::floor(x))); };
+    std::string line = "  - " + std::string(label) + ": ";
+    if (h >= 1.0) line += whole(h) + " hrs, ";
+    return line + whole(m) + " min, " + whole(s) + " s";
+}
+
+// Outputs come before the flow update on purpose: a step writes the state the previous step
+// left. The routines of the processes join the step at their places as they are built.
+void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
+{
+    update_ramp(m.clock, m.settings);
+
+    // Boundaries, waves and extrapolations for this step
+    // update_wse_bc(m);                        water-level and tidal boundaries
+    // update_q_bc(m);                          flow boundaries
+    // update_uv_from_qxqy(m);                  face velocities from the face flows
+    // update_rad_str(m);                       radiation stresses
+    // update_waves(m);                         wave heights, periods and directions
+    // update_q_and_u_extrapolations(m);        flows and velocities beyond the boundaries
+
+    // Outputs of the state the previous step left
+    // write_global_outputs_mb(m, rep);         solution file
+    // write_cell_outputs_ascii(m, rep);        observation-cell time series
+
+    // Flow
+    // update_wind(m);                          wind stress and atmospheric pressure
+    // update_fric_and_diff(m);                 bottom friction and eddy viscosity
+    // updatemomentum(m);                       face flows
+    // update_wetdry(m);                        dry-face limiter
+    // update_wse(m);                           continuity: new water levels
+    // update_wabc(m);                          water-level/velocity boundaries
+
+    // Transport
+    // update_sedtrans(m, rep);                 sediment transport and bed change
+    // update_salinity(m);                      salinity
+    // if (m.settings.rainfall_on) rain_evap(m);
+
+    // Close the step
+    // update_variables(m);                     new state becomes the old state
+    // if (m.settings.global_statistics) sim_stats(m);
+    advance_clock(m.clock, m.settings);
+    // check_auto_or_normal_hotstart_write(m, rep);  hot-start file when one is due
+}
+
+void run_time_loop(Model& m, Reporter& rep)
+{
+    Clock& clock = m.clock;
+    const Settings& s = m.settings;
+    clock.nsteps = compute_nsteps(clock.run_end_time, clock.timehrs, s.hydro_timestep);
+
+    const std::clock_t cpu_start = std::clock();
+    const auto wall_start = std::chrono::steady_clock::now();
+    rep.console("");
+    rep.console(" *******************");
+    rep.console(" START OF SIMULATION");
+    rep.console(" *******************");
+
+    clock.ramp = s.duration_ramp == 0.0 ? 1.0f : 0.0f;
+    for (clock.istep = 1; clock.istep <= clock.nsteps; ++clock.istep) {
+        advance_one_step(m, rep);
+        if (const auto line = progress_line(clock.istep, clock.nsteps, s.hydro_timestep, clock.timehrs))
+            rep.both(*line);
+    }
+
+    const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    rep.console(" *******************");
+    rep.console("  END OF SIMULATION ");
+    rep.console(" *******************");
+    if (s.openmp_threads >= 2) rep.console(elapsed_time_line("System time", wall_seconds));
+    rep.console(elapsed_time_line("CPU time", cpu_seconds));
+}
+
+} // namespace ktz
