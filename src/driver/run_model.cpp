@@ -7,6 +7,7 @@
 #include "driver/print_header.hpp"
 #include "driver/text_tools.hpp"
 #include "driver/time_loop.hpp"
+#include "output/zarn_helpers.hpp"
 
 namespace ktz {
 
@@ -27,7 +28,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     m.settings = Settings{}; // every card's default
     choose_control_file(args, m.settings, rep);
     read_control_file(m.settings, rep); // with its companion card files and the missing-card checks
-    // compute_reftime(m);                              reference date and time from STARTING_JDATE(_HOUR)
+    m.outputs.reftime = compute_reftime(m.settings); // reference date and time from STARTING_JDATE(_HOUR)
     read_cohesive_card_file(m.settings, rep);
     // count_grid_cells(m, rep);                        grid size and the per-grid-cell grain size
     compute_derived_switches(m, rep);

@@ -9,6 +9,7 @@
 #include "driver/constants.hpp"
 #include "driver/fatal_error.hpp"
 #include "driver/text_tools.hpp"
+#include "hydro/hydro.hpp"
 
 namespace ktz {
 
@@ -75,10 +76,10 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
     // Boundaries, waves and extrapolations for this step
     // update_wse_bc(m);                        water-level and tidal boundaries
     // update_q_bc(m);                          flow boundaries
-    // update_uv_from_qxqy(m);                  face velocities from the face flows
+    update_uv_from_qxqy(m);                     // face velocities from the face flows
     // update_rad_str(m);                       radiation stresses
     // update_waves(m);                         wave heights, periods and directions
-    // update_q_and_u_extrapolations(m);        flows and velocities beyond the boundaries
+    update_q_and_u_extrapolations(m);           // flows and velocities beyond the boundaries
 
     // Outputs of the state the previous step left
     // write_global_outputs_mb(m, rep);         solution file
@@ -86,10 +87,10 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
 
     // Flow
     // update_wind(m);                          wind stress and atmospheric pressure
-    // update_fric_and_diff(m);                 bottom friction and eddy viscosity
-    // updatemomentum(m);                       face flows
-    // update_wetdry(m);                        dry-face limiter
-    // update_wse(m);                           continuity: new water levels
+    update_fric_and_diff(m);                    // bottom friction and eddy viscosity
+    updatemomentum(m);                          // face flows
+    update_wetdry(m);                           // dry-face limiter
+    update_wse(m);                              // continuity: new water levels
     // update_wabc(m);                          water-level/velocity boundaries
 
     // Transport
@@ -98,7 +99,7 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
     // if (m.settings.rainfall_on) rain_evap(m);
 
     // Close the step
-    // update_variables(m);                     new state becomes the old state
+    update_variables(m);                        // new state becomes the old state
     // if (m.settings.global_statistics) sim_stats(m);
     advance_clock(m.clock, m.settings);
     // check_auto_or_normal_hotstart_write(m, rep);  hot-start file when one is due
