@@ -26,6 +26,10 @@ struct TidalConstituentCard {
     double phase = 0.0;
 };
 
+// The sediment transport formulation (SED_TRANS_FORMULATION); exactly one is active when
+// CALC_SEDIMENT_TRANSPORT is on.
+enum class SedimentFormulation { none, watanabe, lund_rona, advection_diffusion, net, cohesive };
+
 // A file + path card of the global solution output.
 struct OutputDatasetCard {
     std::string file;
@@ -127,6 +131,8 @@ struct Settings {
     OutputDatasetCard global_morphology_output;   // GLOBAL_MORPHOLOGY_OUTPUT
     OutputDatasetCard global_trans_rate_output;   // GLOBAL_TRANS_RATE_OUTPUT
     OutputDatasetCard glbl_eddy_viscosity_output; // GLBL_EDDY_VISCOSITY_OUTPUT
+    OutputDatasetCard vel_mag_output{"", "NONE", ""}; // VEL_MAG_OUTPUT: the velocity-magnitude
+                                                      // dataset; path "NONE": not written
     std::string solution_file;           // the one solution file of the five cards above
     std::array<TimeList, 4> output_time_lists; // TIME_SERIES_n / TIME_LIST_n
     int wse_out_times_list = 0;          // WSE_OUT_TIMES_LIST
@@ -147,6 +153,7 @@ struct Settings {
 
     // --- Transport, forcing and structures (cards of the transport and forcing tables) --------
     bool calc_sediment_transport = false; // CALC_SEDIMENT_TRANSPORT
+    SedimentFormulation sed_trans_formulation = SedimentFormulation::none; // SED_TRANS_FORMULATION
     bool calc_salinity = false;           // CALC_SALINITY
     bool salinity_density = true;         // SALINITY_DENSITY: salinity feeds back on the water density
     bool rainfall_on = false;             // RF_FILENAME given
