@@ -91,6 +91,11 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
          {OutputGroupName::wse, OutputGroupName::vel, OutputGroupName::trans, OutputGroupName::morph}) {
         OutputGroup& group = m.outputs.group(name);
         if (!group.active) continue;
+        // A list time already behind the window (a list that repeats or goes back in time, or a
+        // second time within one step's window) would hold the group back for the rest of the
+        // run: it is passed over and the group goes on with its next time.
+        while (group.k < group.n && group.next_time() < clock - tol)
+            ++group.k;
         const double t = group.next_time();
         if (!(clock - tol <= t && t < clock + tol)) continue;
         if (!announced) {
