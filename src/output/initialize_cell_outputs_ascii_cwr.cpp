@@ -124,6 +124,8 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
     const Settings& s = m.settings;
     Outputs& o = m.outputs;
     const bool cold = is_cold_start(s);
+    for (ObservationGroup* group : {&o.flow_obs, &o.elev_obs, &o.cohesive_obs, &o.salinity_obs})
+        *group = ObservationGroup{};
 
     if (!s.flow_obs_cells.empty()) {
         set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);

@@ -55,6 +55,7 @@ void check_solution_paths(const Model& m)
 void initialize_output_lists_cwr(Model& m)
 {
     const Settings& s = m.settings;
+    m.outputs.groups = {};
     set_up_group(m, OutputGroupName::wse, s.wse_out_times_list, "WSE");
     set_up_group(m, OutputGroupName::vel, s.vel_out_times_list, "VEL");
     if (s.calc_sediment_transport) set_up_group(m, OutputGroupName::trans, s.trans_out_times_list, "TRANS");

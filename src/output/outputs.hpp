@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/cell_array.hpp"
-
 namespace ktz {
 
 struct Model;
@@ -48,7 +46,7 @@ struct ObservationGroup {
     std::vector<int> cells;             // the same cells as computational cells
     int increment = 0;                  // output interval (s)
     float next_time = 0.0f;             // next output time (hours); saved in hot starts
-    std::vector<ObservationFile> files; // in the order of their columns' quantities; empty: group off
+    std::vector<ObservationFile> files; // in the order they are written; empty: the group is off
     bool on() const { return !files.empty(); }
 };
 
