@@ -1,10 +1,16 @@
 #pragma once
-// The output tables: solution output time lists, observation cells and hot-start bookkeeping.
+// The output tables: the global solution output lists, the observation-cell time series and the
+// hot-start bookkeeping; and the output routines in the order a run calls them.
+#include <array>
+#include <fstream>
+#include <span>
 #include <string>
-
-#include "driver/cell_array.hpp"
+#include <vector>
 
 namespace ktz {
+
+struct Model;
+class Reporter;
 
 // Time zero of the run, from STARTING_JDATE and STARTING_JDATE_HOUR (compute_reftime).
 struct RefTime {
@@ -12,8 +18,93 @@ struct RefTime {
     std::string text;        // "MM/DD/YYYY HH:00:00" for the setup summary
 };
 
+// The groups of the global solution output, in the order the per-step writer visits them; EDDY
+// only switches the eddy-viscosity dataset on, which is written at water-level times.
+enum class OutputGroupName { wse, vel, trans, morph, eddy };
+
+// One group of the global solution output: a copy of the numbered time list its card selects and
+// the index of its next entry. The WSE, VEL, TRANS and MORPH indices are saved in hot starts.
+struct OutputGroup {
+    bool active = false;       // a list 1..4 with at least one time was selected
+    std::vector<double> times; // the group's output times (hours), copied from its list
+    int k = 1;                 // 1-based index of the next output time
+    int n = 0;                 // number of output times
+    double next_time() const { return times[static_cast<std::size_t>(k - 1)]; }
+};
+
+// One text file of an observation group: one column per observation cell.
+struct ObservationFile {
+    std::string name;                                 // file name as opened
+    float (*value)(const Model&, int cell) = nullptr; // the observed quantity at a computational cell
+    std::ofstream stream;                             // open for the whole run
+};
+
+// A group of observation cells written at one interval (flow rates, hydrodynamics, cohesive,
+// salinity).
+struct ObservationGroup {
+    std::vector<int> grid_cells;        // observation cells as listed on the cards (grid cell numbers)
+    std::vector<int> cells;             // the same cells as computational cells
+    int increment = 0;                  // output interval (s)
+    float next_time = 0.0f;             // next output time (hours); saved in hot starts
+    std::vector<ObservationFile> files; // in the order they are written; empty: the group is off
+    bool on() const { return !files.empty(); }
+};
+
 struct Outputs {
     RefTime reftime; // time zero of the run; set once at start-up
+
+    // Global solution output, indexed by OutputGroupName.
+    std::array<OutputGroup, 5> groups;
+    OutputGroup& group(OutputGroupName g) { return groups[static_cast<std::size_t>(g)]; }
+    const OutputGroup& group(OutputGroupName g) const { return groups[static_cast<std::size_t>(g)]; }
+
+    // Observation-cell time series, in the order they are written each step.
+    ObservationGroup flow_obs;     // FLOW_OBS_CELLS: x and y unit flows
+    ObservationGroup elev_obs;     // ELEV_OBS_CELLS: velocities and water level
+    ObservationGroup cohesive_obs; // cohesive concentration and bed stress at the ELEV_OBS cells
+    ObservationGroup salinity_obs; // salinity at the ELEV_OBS cells
+
+    // Hot starts.
+    bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)
+
+    // --- Set by the initial state (cold or hot start) and advanced by the hot-start writer -------
+    double next_auto_hotstart_time = 0.0; // hours: ELAPSED_TIME + AUTO_HOT_START_INTERVAL, then
+                                          // one interval more after each automatic hot start
 };
+
+// --- Set-up, once, in this order after the transport set-up and before the initial state --------
+// The four output time lists handed to the WSE, VEL, TRANS, EDDY and MORPH groups; entries before
+// the clock are skipped. Stops the run when a list ends before the clock or a dataset that is due
+// has no file or path.
+void initialize_output_lists_cwr(Model& m);
+// Opens the observation-cell text files (header on new files; a hot start appends).
+void initialize_cell_outputs_ascii_cwr(Model& m);
+
+// --- Per step, in step order ---------------------------------------------------------------------
+// After the face extrapolations: the solution datasets due at this step's clock. Stops the run
+// after writing when a value was NaN.
+void write_global_outputs_mb(Model& m, Reporter& rep);
+// Right after it: one line per observation file when a group's next time is reached.
+void write_cell_outputs_ascii(Model& m);
+// Last of the step, after the clock advanced: the single and the automatic hot starts.
+void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
+
+// --- Hot-start file ------------------------------------------------------------------------------
+// Appends the model state as one time step (seconds, already rounded) to the hot-start file
+// `file`, creating it when needed. Also used at the end of a steered run.
+// A time step that cannot be written is reported as a warning; the run goes on.
+void write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep);
+// The run counters saved as "PARMS": 4 values, + 4 with sediment transport, + 1 with cohesive
+// transport, + 2 with salinity.
+std::vector<float> hotstart_parms(const Model& m);
+// Puts the counters of a "PARMS" record back (the list indices truncated to whole numbers). Stops
+// the run when the record's length does not fit this run or an index lies outside its list.
+void restore_hotstart_parms(Model& m, std::span<const float> parms);
+// The clock of a hot-start time step: seconds rounded to 0.0001 s, halves away from zero.
+double hotstart_time(double seconds);
+
+// --- Pieces shared with tests --------------------------------------------------------------------
+// The 16-character exponent form of an observation value: "  0.12345678E+01".
+std::string exponent_field(float value);
 
 } // namespace ktz

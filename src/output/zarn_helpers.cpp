@@ -31,6 +31,17 @@ std::string trimmed(std::string_view text)
 
 } // namespace
 
+zarn::File open_create_output_file(const std::string& name, const Model& m)
+{
+    zarn::File file;
+    if (zarn::zr_open_file(name, /*read_only=*/false, file) >= 0) return file;
+    if (zarn::zr_create_file(name, /*overwrite=*/false, file) >= 0) {
+        zarn::Group folder;
+        zarn::zr_create_multi_datasets_group(file, m.cells.datasets_folder, m.cells.datasets_guid, folder);
+    }
+    return file;
+}
+
 zarn::Group open_create_group(const zarn::Object& parent, std::string_view path)
 {
     zarn::Group group;

@@ -2,6 +2,7 @@
 // The model's own steps on top of the Zarn library, shared by every writer of solution, hot-start
 // and statistics files: open-or-create a folder or a dataset group (a failure stops the run), and
 // the reference time that every written dataset carries.
+#include <string>
 #include <string_view>
 
 #include "output/outputs.hpp"
@@ -13,6 +14,12 @@ struct Model;
 struct Settings;
 
 enum class DatasetKind { scalar = 1, vector = 2 };
+
+// Opens the output file `name` for reading and writing, or creates it with its "MULTI DATASETS"
+// group named after the grid's datasets folder and carrying that folder's GUID, which ties the
+// file's datasets to the grid. Neither is checked here: a file that can be neither opened nor
+// created stops the run at its first group or dataset (the returned file is then not open).
+zarn::File open_create_output_file(const std::string& name, const Model& m);
 
 // OPEN_CREATE_GROUP: opens the group at `path` under `parent`, or creates it as a "Generic"
 // folder. When neither works the run stops (FatalError) with "ERROR: CANNOT CREATE <path> DATASET".

@@ -1,11 +1,15 @@
 #pragma once
-// One time step of the hydrodynamics as the time loop runs it, with the routines that exist so
-// far, in step order; boundaries, waves, wind, transport and outputs are not called. The ramp is
-// left as the test set it. The clock advances.
+// One time step as the time loop runs it, with the routines that exist so far, in step order;
+// boundaries, waves, wind and transport are not called. The ramp is left as the test set it. The
+// clock advances.
 #include "driver/model.hpp"
+#include "driver/reporter.hpp"
 
 namespace ktz::test {
 
+// Console and diagnostic lines of the output routines go to `rep`.
+void advance_hydro_step(Model& m, Reporter& rep);
+// The same with the lines dropped.
 void advance_hydro_step(Model& m);
 
 } // namespace ktz::test

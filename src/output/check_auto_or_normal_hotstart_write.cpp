@@ -1,0 +1,67 @@
+// The time-driven hot starts, checked after the clock advanced each step: the single hot start at
+// HOT_START_TIME into the HOT_START_OUTPUT_FILE, and the automatic ones every
+// AUTO_HOT_START_INTERVAL hours into "AUTO_HOTSTART.H5", each announced in "HOTSTART.INFO" for the
+// host. A steered run writes its hot start at the end of the run instead of the single one.
+//
+// The window is HYDRO_TIMESTEP / 7200 seconds on either side of the requested time (the same tol
+// as the hour windows of the solution output, here applied to seconds): the clock advances by
+// whole steps, so requested times on a multiple of the step are met, and the time stored is the
+// clock rounded to 0.0001 s, which the hot-start reader searches for.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "driver/fatal_error.hpp"
+#include "driver/model.hpp"
+#include "driver/reporter.hpp"
+
+namespace ktz {
+
+namespace {
+
+constexpr const char* auto_hotstart_file = "AUTO_HOTSTART.H5";
+constexpr const char* hotstart_info_file = "HOTSTART.INFO";
+
+// The pointer file: the file name in a 200-character field, then the time in seconds, each as a
+// list-output record with its leading blank.
+void write_hotstart_info(double time_seconds)
+{
+    std::ofstream info(hotstart_info_file, std::ios::out | std::ios::trunc);
+    char time_text[64];
+    std::snprintf(time_text, sizeof time_text, " %.4f", time_seconds);
+    std::string name = auto_hotstart_file;
+    name.resize(200, ' ');
+    info << ' ' << name << '\n' << time_text << '\n';
+    info.close();
+    if (!info) throw FatalError(kSeeDiag, std::string(" ERROR: CANNOT WRITE ") + hotstart_info_file);
+}
+
+} // namespace
+
+void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep)
+{
+    const Settings& s = m.settings;
+    Outputs& o = m.outputs;
+    const double t = m.clock.timesecs;
+    const double tol = s.hydro_timestep / 7200.0;
+    auto due = [&](double requested) {
+        return std::fabs(t - tol) <= requested && requested <= std::fabs(t + tol);
+    };
+
+    if (!o.single_hotstart_written && !s.steering && due(3600.0 * s.hot_start_time)) {
+        if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, hotstart_time(t), rep);
+        rep.console("");
+        o.single_hotstart_written = true;
+    }
+
+    if (s.auto_hot_start_interval > 0.0 && due(3600.0 * o.next_auto_hotstart_time)) {
+        const double stored_time = hotstart_time(t);
+        if (s.hot_start_output) write_hotstart_data_zarn(m, auto_hotstart_file, stored_time, rep);
+        rep.console("");
+        write_hotstart_info(stored_time);
+        o.next_auto_hotstart_time += s.auto_hot_start_interval;
+    }
+}
+
+} // namespace ktz

@@ -1,0 +1,154 @@
+// The observation-cell text files, opened once at start-up and kept open for the run: one file per
+// observed quantity, one column per observation cell, a header naming the cells. A hot start
+// appends to the files an earlier run left, so a continued run extends the same series.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "driver/fatal_error.hpp"
+#include "driver/model.hpp"
+
+namespace ktz {
+
+namespace {
+
+// --- The observed quantities at a computational cell, cell-centred where the model has faces ---
+
+float x_unit_flow(const Model& m, int i)
+{
+    const CellArray<float>& q = m.hydro.qx_old;
+    return static_cast<float>(0.5 * (double(q(i)) + q(m.cells.nce(i))));
+}
+float y_unit_flow(const Model& m, int i)
+{
+    const CellArray<float>& q = m.hydro.qy_old;
+    return static_cast<float>(0.5 * (double(q(i)) + q(m.cells.ncn(i))));
+}
+float x_velocity(const Model& m, int i)
+{
+    const CellArray<float>& u = m.hydro.u;
+    return static_cast<float>(0.5 * (double(u(i)) + u(m.cells.nce(i))));
+}
+float y_velocity(const Model& m, int i)
+{
+    const CellArray<float>& v = m.hydro.v;
+    return static_cast<float>(0.5 * (double(v(i)) + v(m.cells.ncn(i))));
+}
+float water_level(const Model& m, int i)
+{
+    return static_cast<float>(m.hydro.eta(i));
+}
+float salinity(const Model& m, int i)
+{
+    return m.salinity.sal(i);
+}
+
+bool is_cold_start(const Settings& s)
+{
+    std::string name = s.initial_startup_file;
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    return name.empty() || name == "NONE" || name == "DEFAULT";
+}
+
+// The card's name cut before its first "." with the suffix appended ("flow.dat" gives
+// "flow_qx.txt"; a name without a "." gives the suffix alone).
+std::string observation_file_name(const std::string& card_name, const char* suffix)
+{
+    const std::size_t dot = card_name.find('.');
+    return (dot == std::string::npos ? std::string{} : card_name.substr(0, dot)) + suffix;
+}
+
+// Observation cells are grid cell numbers; each must be a water cell of the grid.
+std::vector<int> computational_cells(const Model& m, const std::vector<int>& grid_cells, const char* card)
+{
+    const Cells& c = m.cells;
+    std::vector<int> cells;
+    for (int g : grid_cells) {
+        if (g < 1 || g > c.ncells_grid) {
+            throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
+                                           ", WHICH IS NOT IN THE GRID (CELLS 1 TO " +
+                                           std::to_string(c.ncells_grid) + ")");
+        }
+        const int i = c.grid_to_cell[static_cast<std::size_t>(g)];
+        if (i == 0) {
+            throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
+                                           ", A LAND CELL THAT THE MODEL DOES NOT COMPUTE");
+        }
+        cells.push_back(i);
+    }
+    return cells;
+}
+
+std::string header_line(const std::vector<int>& grid_cells)
+{
+    char field[32];
+    std::snprintf(field, sizeof field, "%10s", "time(hrs)");
+    std::string line = field;
+    for (int g : grid_cells) {
+        std::snprintf(field, sizeof field, "%7d", g);
+        line += field;
+    }
+    return line;
+}
+
+// A cold start rewrites the file with its header; a hot start appends to an existing file.
+void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold)
+{
+    ObservationFile file;
+    file.name = name;
+    file.value = value;
+    const bool append = !cold && std::filesystem::exists(name);
+    file.stream.open(name, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+    if (!append) file.stream << header_line(group.grid_cells) << '\n';
+    file.stream.flush();
+    if (!file.stream) throw FatalError(kSeeDiag, " ERROR: CANNOT OPEN OBSERVATION FILE " + name);
+    group.files.push_back(std::move(file));
+}
+
+void set_up_group(Model& m, ObservationGroup& group, const std::vector<int>& grid_cells, const char* card,
+                  int increment)
+{
+    group = ObservationGroup{};
+    group.grid_cells = grid_cells;
+    group.cells = computational_cells(m, grid_cells, card);
+    group.increment = increment;
+    group.next_time = 0.0f;
+}
+
+} // namespace
+
+void initialize_cell_outputs_ascii_cwr(Model& m)
+{
+    const Settings& s = m.settings;
+    Outputs& o = m.outputs;
+    const bool cold = is_cold_start(s);
+    for (ObservationGroup* group : {&o.flow_obs, &o.elev_obs, &o.cohesive_obs, &o.salinity_obs})
+        *group = ObservationGroup{};
+
+    if (!s.flow_obs_cells.empty()) {
+        set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);
+        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold);
+        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold);
+    }
+
+    if (!s.elev_obs_cells.empty()) {
+        set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
+        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold);
+        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold);
+        open_file(o.elev_obs, observation_file_name(s.eta_time_series_output, "_eta.txt"), water_level, cold);
+        // The transport rates ("_qsx.txt", "_qsy.txt", named after the water-level file up to its
+        // first "_") and the suspended concentration ("_ssed.txt") follow here with the sediment
+        // transport; the cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") with the
+        // cohesive sediment.
+
+        if (s.calc_salinity) {
+            set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
+                         s.time_series_increment);
+            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold);
+        }
+    }
+}
+
+} // namespace ktz

@@ -1,0 +1,140 @@
+// The solution datasets and the values they take, and the time guard of a continued run.
+#include "output/solution_datasets.hpp"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "driver/model.hpp"
+
+namespace ktz {
+
+namespace {
+
+// A cell counts as wet for output when its start-of-step total depth exceeds the drying depth.
+bool wet_for_output(const Model& m, int i)
+{
+    return m.hydro.eta(i) + m.cells.depth(i) > m.settings.drying_depth;
+}
+
+// The water level's folder: its path up to and including the last "/" ("" without one).
+std::string water_level_folder(const Model& m)
+{
+    const std::string& path = m.settings.global_water_level_output.path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+CellValue nan_value()
+{
+    return {nan_marker, nan_marker, true};
+}
+
+// --- Water-level group -----------------------------------------------------------------------------
+
+CellValue water_level(const Model& m, int i)
+{
+    const double eta = m.hydro.eta(i);
+    if (std::isnan(eta)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(eta) : no_value};
+}
+
+CellValue wet_dry_activity(const Model& m, int i)
+{
+    if (std::isnan(m.hydro.eta(i))) return nan_value();
+    return {wet_for_output(m, i) ? 1.0f : 0.0f};
+}
+
+CellValue eddy_viscosity(const Model& m, int i)
+{
+    const float visc = m.hydro.visc(i);
+    if (std::isnan(visc)) return nan_value();
+    return {wet_for_output(m, i) ? visc : no_value};
+}
+
+// A path beginning with "NULL" (or none at all) puts the viscosity next to the water level.
+std::string eddy_viscosity_path(const Model& m)
+{
+    const std::string& path = m.settings.glbl_eddy_viscosity_output.path;
+    if (path.empty() || path.rfind("NULL", 0) == 0) return water_level_folder(m) + "Eddy_Viscosity";
+    return path;
+}
+
+// --- Velocity group ------------------------------------------------------------------------------
+
+// The face velocities of the cell's west (u) and south (v) faces, as the grid's I and J faces.
+CellValue velocity(const Model& m, int i)
+{
+    const float u = m.hydro.u(i);
+    const float v = m.hydro.v(i);
+    if (std::isnan(u) || std::isnan(v)) return nan_value();
+    if (!wet_for_output(m, i)) return {no_value, no_value};
+    return {u, v};
+}
+
+CellValue velocity_magnitude(const Model& m, int i)
+{
+    const float u = m.hydro.u(i);
+    const float v = m.hydro.v(i);
+    if (std::isnan(u) || std::isnan(v)) return nan_value();
+    return {wet_for_output(m, i) ? std::sqrt(u * u + v * v) : no_value};
+}
+
+// --- Morphology group ----------------------------------------------------------------------------
+
+CellValue bed_depth(const Model& m, int i)
+{
+    const double depth = m.cells.depth(i);
+    if (std::isnan(depth)) return nan_value();
+    return {static_cast<float>(depth)};
+}
+
+bool always(const Model&)
+{
+    return true;
+}
+
+const std::array<SolutionDataset, 6> datasets = {{
+    {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
+     [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
+    // Its NaN is the water level's, reported there.
+    {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", nullptr, DatasetKind::scalar, 0.0f,
+     [](const Model& m) { return m.settings.output_wetdry_info; },
+     [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity},
+    {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
+     eddy_viscosity},
+    {OutputGroupName::vel, "GLOBAL_VELOCITY_OUTPUT", "VELOCITY", DatasetKind::vector, no_value, always,
+     [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity},
+    // Its NaN is the velocity's, reported there.
+    {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
+     [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+    {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
+     [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
+}};
+
+} // namespace
+
+std::span<const SolutionDataset> solution_datasets()
+{
+    return datasets;
+}
+
+double get_lasttime(const zarn::Object& dataset, double t)
+{
+    constexpr double none = -999.0;
+    int count = 0;
+    if (zarn::zr_get_dataset_num_times(dataset, count) < 0 || count <= 0) return none;
+    std::vector<double> times(static_cast<std::size_t>(count));
+    if (zarn::zr_get_dataset_times(dataset, times) < 0) return none;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (t < times[i]) {
+            zarn::zr_set_dataset_num_times(dataset, static_cast<int>(i));
+            return i == 0 ? none : times[i - 1];
+        }
+    }
+    return times.back();
+}
+
+} // namespace ktz

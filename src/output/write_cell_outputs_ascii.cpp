@@ -1,0 +1,75 @@
+// The observation-cell time series: when the clock reaches a group's next output time, each file of
+// the group gets one line with the clock (the step's own, not the nominal time) and the value at
+// every observation cell, all on one line however many cells there are. Called right after the
+// global solution output, so it records the state the previous step left.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "driver/fatal_error.hpp"
+#include "driver/model.hpp"
+
+namespace ktz {
+
+std::string exponent_field(float value)
+{
+    // Eight significant digits as 0.dddddddd, the exponent one above that of d.ddddddd.
+    char text[32];
+    if (std::isnan(value)) {
+        std::snprintf(text, sizeof text, "%16s", "NaN");
+    } else if (std::isinf(value)) {
+        std::snprintf(text, sizeof text, "%16s", value > 0 ? "Infinity" : "-Infinity");
+    } else {
+        const char* sign = std::signbit(value) ? "-" : "";
+        const double magnitude = std::fabs(static_cast<double>(value));
+        if (magnitude == 0.0) {
+            std::snprintf(text, sizeof text, "%16s", (std::string(sign) + "0.00000000E+00").c_str());
+        } else {
+            char scientific[32];
+            std::snprintf(scientific, sizeof scientific, "%.7E", magnitude); // d.dddddddE+xx
+            const int exponent = std::atoi(scientific + 10) + 1;
+            char mantissa[16];
+            std::snprintf(mantissa, sizeof mantissa, "0.%c%.7s", scientific[0], scientific + 2);
+            char field[32];
+            std::snprintf(field, sizeof field, "%s%sE%c%02d", sign, mantissa, exponent < 0 ? '-' : '+',
+                          std::abs(exponent));
+            std::snprintf(text, sizeof text, "%16s", field);
+        }
+    }
+    return text;
+}
+
+namespace {
+
+void write_line(const Model& m, const ObservationGroup& group, ObservationFile& file, double clock)
+{
+    char time_field[32];
+    std::snprintf(time_field, sizeof time_field, " %10.4f", clock);
+    std::string line = time_field;
+    line.reserve(line.size() + 17 * group.cells.size() + 1);
+    for (int i : group.cells) {
+        line += ' ';
+        line += exponent_field(file.value(m, i));
+    }
+    line += '\n';
+    file.stream << line;
+    file.stream.flush();
+    if (!file.stream) throw FatalError(kSeeDiag, " ERROR: CANNOT WRITE OBSERVATION FILE " + file.name);
+}
+
+} // namespace
+
+void write_cell_outputs_ascii(Model& m)
+{
+    const double clock = m.clock.timehrs;
+    Outputs& o = m.outputs;
+    for (ObservationGroup* group : {&o.flow_obs, &o.elev_obs, &o.cohesive_obs, &o.salinity_obs}) {
+        if (!group->on() || clock < group->next_time) continue;
+        group->next_time = static_cast<float>(double(group->next_time) + group->increment / 3600.0);
+        for (ObservationFile& file : group->files)
+            write_line(m, *group, file, clock);
+    }
+}
+
+} // namespace ktz

@@ -1,0 +1,298 @@
+// The hot-start files: their layout, the run counters of "PARMS", the stored time, and when the
+// single and the automatic hot starts are written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/fatal_error.hpp"
+#include "driver/reporter.hpp"
+#include "output_basin.hpp"
+
+namespace ktz {
+namespace {
+
+using test::read_dataset;
+
+std::string read_text(const std::string& name)
+{
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HotstartFiles : public testing::Test {
+protected:
+    HotstartFiles()
+    {
+        // A state that differs from cell to cell and from the cold start.
+        for (int i = 1; i <= m.cells.ncells_all; ++i) {
+            m.hydro.u(i) = 0.01f * i;
+            m.hydro.v(i) = -0.02f * i;
+            m.hydro.qx_old(i) = 0.1f * i;
+            m.hydro.qy_old(i) = 0.3f - 0.01f * i;
+        }
+    }
+
+    // Steps the clock as the time loop does and runs the hot-start check after each step.
+    void run_steps(int nsteps)
+    {
+        for (int n = 0; n < nsteps; ++n) {
+            m.clock.timehrs += m.settings.hydro_timestep / 3600.0;
+            m.clock.timesecs += m.settings.hydro_timestep;
+            check_auto_or_normal_hotstart_write(m, rep);
+        }
+    }
+
+    test::TempDir dir;
+    test::WorkingDirectory cwd{dir.path()};
+    Model m = test::output_basin();
+    Reporter rep = Reporter::capturing();
+    std::string hot = dir.file("hot.h5");
+};
+
+TEST_F(HotstartFiles, FileHoldsTheStateOfEveryCellAsOneTimeStepInSeconds)
+{
+    write_hotstart_data_zarn(m, hot, 3600.0, rep);
+
+    zarn::File file;
+    ASSERT_EQ(zarn::zr_open_file(hot, true, file), zarn::ok);
+    std::string text;
+    {
+        zarn::Group folder;
+        ASSERT_EQ(zarn::zr_open_group(file, "Datasets", folder), zarn::ok);
+        ASSERT_EQ(zarn::read_attribute_string(folder, "Grouptype", text), zarn::ok);
+        EXPECT_EQ(text, "MULTI DATASETS");
+        ASSERT_EQ(zarn::zr_get_datasets_sdo_guid(folder, text), zarn::ok);
+        EXPECT_EQ(text, test::grid_guid);
+    }
+    zarn::Group info;
+    ASSERT_EQ(zarn::zr_open_group(file, "HotstartInfo", info), zarn::ok);
+    ASSERT_EQ(zarn::read_attribute_string(info, "Grouptype", text), zarn::ok);
+    EXPECT_EQ(text, "Generic");
+    zarn::Group properties;
+    EXPECT_EQ(zarn::zr_open_property_group(info, properties), zarn::ok);
+
+    const int n = m.cells.ncells_all;
+    for (const char* name : {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"}) {
+        zarn::Group dataset;
+        ASSERT_EQ(zarn::zr_open_group(info, name, dataset), zarn::ok) << name;
+        ASSERT_EQ(zarn::read_attribute_string(dataset, "TimeUnits", text), zarn::ok);
+        EXPECT_EQ(text, "Seconds") << name;
+        int location = -1;
+        ASSERT_EQ(zarn::read_attribute_int(dataset, "DatasetLocation", location), zarn::ok);
+        EXPECT_EQ(location, 0) << name;
+        double reftime = 0.0;
+        ASSERT_EQ(zarn::read_attribute_double(dataset, "Reftime", reftime), zarn::ok);
+        EXPECT_EQ(reftime, m.outputs.reftime.julian_day);
+        int nvalues = 0;
+        ASSERT_EQ(zarn::zr_get_dataset_numvals(dataset, nvalues), zarn::ok);
+        EXPECT_EQ(nvalues, std::string(name) == "PARMS" ? 4 : n) << "ghost cells included: " << name;
+    }
+    zarn::Group salinity;
+    EXPECT_LT(zarn::zr_open_group(info, "SALT.CONC", salinity), 0) << "no salinity in this run";
+    file.close();
+
+    // Values of every cell, ghosts included, in single precision.
+    const auto stored = [&](const char* name) {
+        return read_dataset(hot, std::string("HotstartInfo/") + name);
+    };
+    const test::StoredDataset eta = stored("ETA");
+    const test::StoredDataset qy = stored("Qy");
+    EXPECT_EQ(eta.times, std::vector<double>{3600.0});
+    for (int i = 1; i <= n; ++i) {
+        ASSERT_EQ(eta.values[static_cast<std::size_t>(i - 1)], static_cast<float>(m.hydro.eta(i))) << i;
+        ASSERT_EQ(qy.values[static_cast<std::size_t>(i - 1)], m.hydro.qy_old(i)) << i;
+    }
+    EXPECT_EQ(stored("DEPTH").values[0], static_cast<float>(m.cells.depth(1)));
+
+    // A later write appends a step to every dataset.
+    write_hotstart_data_zarn(m, hot, 7200.0, rep);
+    for (const char* name : {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"})
+        EXPECT_EQ(stored(name).times, (std::vector<double>{3600.0, 7200.0})) << name;
+    EXPECT_EQ(rep.console_text(), "") << "nothing failed";
+
+    const std::string command = "h5dump '" + hot + "' > '" + dir.file("dump.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "h5dump could not read the hot-start file";
+    EXPECT_NE(read_text(dir.file("dump.txt")).find("HotstartInfo"), std::string::npos);
+}
+
+// "PARMS": 4 values, + 4 with sediment transport, + 1 with cohesive transport, + 2 with salinity.
+TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
+{
+    const struct {
+        bool sediment;
+        int formulation;
+        bool salinity;
+        std::size_t length;
+    } cases[] = {
+        {false, FORMULATION_NONE, false, 4},
+        {true, FORMULATION_WATANABE, false, 8},
+        {false, FORMULATION_NONE, true, 6},
+        {true, FORMULATION_NET, true, 10},
+        {true, FORMULATION_COHES, true, 11},
+        {false, FORMULATION_COHES, false, 4}, // cohesive needs sediment transport on
+    };
+    int write = 0;
+    for (const auto& c : cases) {
+        m.settings.calc_sediment_transport = c.sediment;
+        m.settings.sed_trans_formulation = c.formulation;
+        m.settings.calc_salinity = c.salinity;
+        const std::string file = dir.file("hot" + std::to_string(++write) + ".h5");
+        write_hotstart_data_zarn(m, file, 60.0, rep);
+        EXPECT_EQ(read_dataset(file, "HotstartInfo/PARMS").values.size(), c.length) << "case " << write;
+        EXPECT_EQ(read_dataset(file, "HotstartInfo/SALT.CONC").times.size(), c.salinity ? 1u : 0u);
+    }
+}
+
+TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndComeBack)
+{
+    Settings& s = m.settings;
+    s.calc_sediment_transport = true;
+    s.sed_trans_formulation = FORMULATION_COHES;
+    s.calc_salinity = true;
+    for (OutputGroupName g :
+         {OutputGroupName::wse, OutputGroupName::vel, OutputGroupName::trans, OutputGroupName::morph}) {
+        OutputGroup& group = m.outputs.group(g);
+        group.active = true;
+        group.times = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+        group.n = 9;
+    }
+    Outputs& o = m.outputs;
+    o.group(OutputGroupName::wse).k = 3;
+    o.group(OutputGroupName::vel).k = 4;
+    o.group(OutputGroupName::trans).k = 5;
+    o.group(OutputGroupName::morph).k = 6;
+    o.flow_obs.next_time = 1.25f;
+    o.elev_obs.next_time = 1.5f;
+    o.cohesive_obs.next_time = 1.75f;
+    o.salinity_obs.next_time = 2.0f;
+    m.transport.morph_elapsed = 300.0f;
+    m.transport.sed_elapsed = 60.0f;
+    m.salinity.sal_elapsed = 12.7f;
+
+    const std::vector<float> parms = hotstart_parms(m);
+    EXPECT_EQ(parms, (std::vector<float>{3, 4, 1.25f, 1.5f, 300, 60, 5, 6, 1.75f, 2.0f, 12.7f}));
+
+    Model restored = test::output_basin();
+    restored.settings = s;
+    restored.outputs.groups = o.groups;
+    for (OutputGroup& group : restored.outputs.groups)
+        group.k = 1;
+    restore_hotstart_parms(restored, parms);
+    EXPECT_EQ(restored.outputs.group(OutputGroupName::wse).k, 3);
+    EXPECT_EQ(restored.outputs.group(OutputGroupName::morph).k, 6);
+    EXPECT_EQ(restored.outputs.salinity_obs.next_time, 2.0f);
+    EXPECT_EQ(restored.transport.morph_elapsed, 300.0f);
+    EXPECT_EQ(restored.salinity.sal_elapsed, 12.0f) << "whole seconds";
+    EXPECT_EQ(hotstart_parms(restored)[10], 12.0f);
+}
+
+TEST_F(HotstartFiles, ParmsThatDoNotFitThisRunStopIt)
+{
+    OutputGroup& wse = m.outputs.group(OutputGroupName::wse);
+    wse.active = true;
+    wse.times = {0, 1, 2};
+    wse.n = 3;
+    const std::vector<float> too_long = {1, 1, 0, 0, 0, 0};
+    EXPECT_THROW(restore_hotstart_parms(m, too_long), FatalError) << "a record of a salinity run";
+    const std::vector<float> past_the_list = {4, 1, 0, 0};
+    try {
+        restore_hotstart_parms(m, past_the_list);
+        ADD_FAILURE() << "an index past the list accepted";
+    } catch (const FatalError& e) {
+        EXPECT_NE(e.diag_text.find("WSE_OUT_TIMES_LIST"), std::string::npos) << e.diag_text;
+    }
+    // An inactive group's index is not used.
+    const std::vector<float> fits = {3, 99, 0.5f, 0.25f};
+    restore_hotstart_parms(m, fits);
+    EXPECT_EQ(wse.k, 3);
+    EXPECT_EQ(m.outputs.elev_obs.next_time, 0.25f);
+}
+
+TEST(HotstartTime, ClockIsRoundedToATenThousandthOfASecondHalvesAwayFromZero)
+{
+    // Binary fractions, so that the half is exact: 0.03125 s is 312.5 ten-thousandths.
+    const struct {
+        double seconds, stored;
+    } cases[] = {
+        {3600.0, 3600.0},     {3600.03125, 3600.0313}, {-0.03125, -0.0313},
+        {7200.00004, 7200.0}, {7199.99996, 7200.0},    {1.0e9 + 0.03125, 1.0e9 + 0.0313},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(hotstart_time(c.seconds), c.stored) << c.seconds;
+}
+
+// dt = 2 s and HOT_START_TIME 1.0: the hot start is written once, at the step whose clock reads
+// 3600 s; a second run with the same file appends a second time step.
+TEST_F(HotstartFiles, SingleHotStartIsWrittenOnceAtItsTime)
+{
+    Settings& s = m.settings;
+    s.hydro_timestep = 2.0;
+    s.hot_start_time = 1.0;
+    s.hot_start_output = true;
+    s.hot_start_output_file = hot;
+    run_steps(2000);
+    EXPECT_EQ(read_dataset(hot, "HotstartInfo/ETA").times, std::vector<double>{3600.0});
+    EXPECT_TRUE(m.outputs.single_hotstart_written);
+    EXPECT_EQ(rep.console_text(), "\n");
+    EXPECT_FALSE(std::filesystem::exists("HOTSTART.INFO"));
+
+    Model second = test::output_basin();
+    second.settings = s;
+    m = std::move(second);
+    run_steps(1800);
+    EXPECT_EQ(read_dataset(hot, "HotstartInfo/ETA").times, (std::vector<double>{3600.0, 3600.0}));
+}
+
+TEST_F(HotstartFiles, SingleHotStartIsSkippedWithoutATimeOrInASteeredRun)
+{
+    Settings& s = m.settings;
+    s.hot_start_output = true;
+    s.hot_start_output_file = hot;
+    run_steps(400); // HOT_START_TIME 0: never due
+    s.hot_start_time = 0.5;
+    s.steering = true; // a steered run writes its hot start at the end
+    run_steps(400);
+    EXPECT_FALSE(std::filesystem::exists(hot));
+    EXPECT_FALSE(m.outputs.single_hotstart_written);
+}
+
+// AUTO_HOT_START_INTERVAL 6 in a 24-hour run: steps at 6, 12, 18 and 24 h in "AUTO_HOTSTART.H5",
+// "HOTSTART.INFO" naming the last.
+TEST_F(HotstartFiles, AutomaticHotStartsFollowTheIntervalAndThePointerFileNamesTheLast)
+{
+    Settings& s = m.settings;
+    s.hydro_timestep = 60.0;
+    s.auto_hot_start_interval = 6.0;
+    s.hot_start_output = true;
+    s.hot_start_output_file = hot;
+    m.outputs.next_auto_hotstart_time = 6.0; // as the initial state sets it: ELAPSED_TIME + interval
+    run_steps(24 * 60);
+
+    EXPECT_EQ(read_dataset("AUTO_HOTSTART.H5", "HotstartInfo/DEPTH").times,
+              (std::vector<double>{21600.0, 43200.0, 64800.0, 86400.0}));
+    EXPECT_EQ(read_dataset("AUTO_HOTSTART.H5", "HotstartInfo/PARMS").times.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(hot)) << "the single hot start has no time";
+    EXPECT_EQ(read_text("HOTSTART.INFO"),
+              " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n 86400.0000\n");
+    EXPECT_EQ(m.outputs.next_auto_hotstart_time, 30.0);
+}
+
+TEST_F(HotstartFiles, WithoutAHotStartFileOnlyThePointerFileIsWritten)
+{
+    Settings& s = m.settings;
+    s.hydro_timestep = 60.0;
+    s.auto_hot_start_interval = 1.0;
+    m.outputs.next_auto_hotstart_time = 1.0;
+    run_steps(90);
+    EXPECT_FALSE(std::filesystem::exists("AUTO_HOTSTART.H5"));
+    EXPECT_EQ(read_text("HOTSTART.INFO"),
+              " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n 3600.0000\n");
+}
+
+} // namespace
+} // namespace ktz
