@@ -69,6 +69,11 @@ struct Settings {
     double grid_angle = 0.0;             // GRID_ANGLE, degrees
     double grid_origin_x = 0.0;          // GRID_ORIGIN_X
     double grid_origin_y = 0.0;          // GRID_ORIGIN_Y
+    // Per-cell inputs of the transport and vegetation cards, read by the grid reader with the grid.
+    std::string d50_dataset;             // D50_DATASET path in the grid file; empty: constant grain size
+    double sediment_grain_size = 0.0002; // SEDIMENT_GRAIN_SIZE and synonyms: entered in mm, held in m
+    std::string vegetation_stem_density_file; // VEGETATION_STEM_DENSITY file
+    std::string vegetation_stem_density_path; // VEGETATION_STEM_DENSITY dataset path in that file
 
     // --- Hydrodynamics ------------------------------------------------------------------------
     double drying_depth = 0.05;          // DRYING_DEPTH, m
