@@ -162,7 +162,7 @@ void read_main_fields(Model& m, const HotStartFile& hot, int k)
 
 // The state that the saving run held between two steps, derived from the restored one: the new
 // level and flows equal the old ones, and the total depth and the wet flags follow from the level.
-// The first step's dry-face limiter reads the wet flags before continuity renews them.
+// The outputs at the start of the first step read them before continuity renews them.
 void derive_restored_state(Model& m)
 {
     Hydro& h = m.hydro;
