@@ -2,7 +2,7 @@
 // datasets to the grid, and a clear refusal of a spec that does not describe a grid.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "grid/write_grid_zarn.hpp"
 #include "support/temp_dir.hpp"
@@ -86,11 +86,22 @@ TEST(GridWriter, WritesTheLayoutTheGridReaderReads)
 TEST(GridWriter, MakesANewRandomGuidForEachGridWithoutOne)
 {
     TempDir dir;
-    const std::regex version4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    // xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx in lower-case hex, y one of 8, 9, a, b.
+    auto is_version4 = [](const std::string& guid) {
+        if (guid.size() != 36) return false;
+        for (std::size_t k = 0; k < guid.size(); ++k) {
+            const bool hyphen = k == 8 || k == 13 || k == 18 || k == 23;
+            const char ch = guid[k];
+            if (hyphen != (ch == '-')) return false;
+            if (!hyphen && !(std::isdigit(static_cast<unsigned char>(ch)) || (ch >= 'a' && ch <= 'f')))
+                return false;
+        }
+        return guid[14] == '4' && std::string("89ab").find(guid[19]) != std::string::npos;
+    };
     const std::string first = write_grid_zarn(dir.file("a.h5"), two_by_one());
     const std::string second = write_grid_zarn(dir.file("b.h5"), two_by_one());
-    EXPECT_TRUE(std::regex_match(first, version4)) << first;
-    EXPECT_TRUE(std::regex_match(second, version4)) << second;
+    EXPECT_TRUE(is_version4(first)) << first;
+    EXPECT_TRUE(is_version4(second)) << second;
     EXPECT_NE(first, second);
 }
 
