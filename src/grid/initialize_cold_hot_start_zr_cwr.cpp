@@ -211,8 +211,9 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, run_counters_from_parms(parms, layout));
 }
 
-// The first automatic hot start, counted on the seconds clock from the start time of a steered run
-// (from 0 otherwise, also in a continued run).
+// The first automatic hot start: one interval after ELAPSED_TIME / STEERING_TIME (0 when neither
+// is given) on the seconds clock, not after the time a continued run starts from, as that run's
+// seconds clock starts from 0.
 void schedule_auto_hot_starts(Model& m, Reporter& rep)
 {
     const Settings& s = m.settings;
