@@ -22,6 +22,7 @@ struct Cells {
     int ncells_all = 0;         // computational plus ghost cells
 
     std::vector<int> grid_to_cell;   // per grid index g = (j-1)*ni + i (from 1): cell number, 0 for land
+    std::vector<float> d50_grid;     // per grid index g (from 1): median grain size (m), read before the grid
     CellArray<int> cell_to_grid;     // grid index of cell i
     CellArray<int> col;              // grid column i of cell i
     CellArray<int> row;              // grid row j of cell i

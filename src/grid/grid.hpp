@@ -1,11 +1,20 @@
 #pragma once
-// The grid as read from the grid file, and the routines that turn it into the cell model.
+// The grid and the initial state: the grid as read from the grid file, the routines that read it
+// and turn it into the cell model, and the initial state from a cold or a hot start. The start-up
+// sequence calls them in this order:
+//   count_grid_cells_and_d50           after the control and cohesive card files are read
+//   read_grid_zarn, then the hydrodynamic set-up    after the derived switches
+//   initialize_cold_hot_start_zr_cwr   last of the initialisers, after the structures
 #include <cstddef>
 #include <vector>
+
+#include "driver/fatal_error.hpp"
 
 namespace ktz {
 
 struct Model;
+struct Settings;
+class Reporter;
 
 // The rectangular grid in its own numbering: grid column i = 1..ni (west to east), row j = 1..nj
 // (south to north), grid index g = (j - 1) * ni + i. Per-grid-cell vectors hold ni * nj values in
@@ -29,7 +38,31 @@ struct GridData {
 // Numbers the water cells, builds the neighbour table with its ghost cells, the face flags and the
 // per-cell geometry (sizes, spacings, centre coordinates, depth, Manning, Coriolis parameter) in
 // m.cells. Reads GRID_ANGLE, GRID_ORIGIN_X/Y and INCLUDE_VEGETATION from m.settings.
-// A grid whose arrays do not match ni x nj stops with a FatalError.
+// A grid whose arrays do not match ni x nj, whose edge coordinates do not increase, or with a depth
+// that is not a number in a water cell stops with a FatalError.
 void old_to_hd_map(Model& m, const GridData& grid);
+
+// The stop of a grid whose cell count is not its columns times its rows.
+FatalError grid_structure_error();
+
+// First pass over the grid file: the number of grid cells (m.cells.ncells_grid, the length of the
+// "CellTypes" property of GRID_CELL_TYPES) and the median grain size of every grid cell
+// (m.cells.d50_grid), from D50_DATASET or the constant grain size.
+void count_grid_cells_and_d50(Model& m, Reporter& rep);
+
+// The grid file (GRID_FILE): coordinates, cell types, bathymetry, Manning coefficients, the
+// datasets folder and its GUID; the latitudes (CELL_LATITUDES or AVERAGE_LATITUDE) and the
+// vegetation density; then the cell mapping. Needs count_grid_cells_and_d50 first. Every input
+// that cannot be read stops the run (FatalError) naming its card, file and item.
+void read_grid_zarn(Model& m, Reporter& rep);
+
+// True when INITIAL_STARTUP_FILE names no hot-start file: absent, "DEFAULT" or "NONE" in any case.
+bool is_cold_start(const Settings& s);
+
+// The initial state: the cold start keeps what the hydrodynamic set-up left; a hot start restores
+// the state of the INITIAL_STARTUP_FILE at the run's start time (and, unsteered, continues from its
+// last time, moving the clock and extending DURATION_RUN). Sets the time tolerance and the next
+// automatic hot-start time in m.outputs.
+void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep);
 
 } // namespace ktz

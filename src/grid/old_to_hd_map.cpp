@@ -24,11 +24,11 @@ void check_grid_shape(const GridData& grid, const Settings& settings)
     const std::int64_t cells = std::int64_t(grid.ni) * std::int64_t(grid.nj);
     if (grid.ni < 1 || grid.nj < 1 || std::int64_t(grid.cell_types.size()) != cells ||
         std::int64_t(grid.coords_i.size()) != grid.ni || std::int64_t(grid.coords_j.size()) != grid.nj) {
-        throw FatalError(kSeeDiag, "MAPPING ERROR: Grid structure is not understood by this code");
+        throw grid_structure_error();
     }
     auto check = [&](const std::vector<float>& values, const char* what) {
         if (std::int64_t(values.size()) != cells) {
-            throw FatalError(kSeeDiag, "MAPPING ERROR: the " + std::string(what) + " holds " +
+            throw FatalError(kSeeDiag, " MAPPING ERROR: the " + std::string(what) + " holds " +
                                            std::to_string(values.size()) + " values for " +
                                            std::to_string(cells) + " grid cells");
         }
@@ -38,6 +38,44 @@ void check_grid_shape(const GridData& grid, const Settings& settings)
     check(grid.latitude, "latitude list");
     check(grid.d50, "grain-size list");
     if (settings.include_vegetation) check(grid.vegetation_density, "vegetation stem-density dataset");
+}
+
+// Cell sizes are differences of the edge coordinates: edges that do not increase from the origin
+// would give cells of zero or negative size, and the continuity update divides by the cell area.
+void check_edges(const std::vector<float>& edges, const char* name)
+{
+    float previous = 0.0f;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        if (!(edges[k] > previous) || !std::isfinite(edges[k])) {
+            throw FatalError(kSeeDiag, " MAPPING ERROR: " + std::string(name) + "(" + std::to_string(k + 1) +
+                                           ") = " + std::to_string(edges[k]) +
+                                           " does not lie beyond the edge before it (" +
+                                           std::to_string(previous) + "): every cell needs a positive size");
+        }
+        previous = edges[k];
+    }
+}
+
+// A water cell's depth and Manning coefficient enter every step; one that is not a number would
+// spread through the solution without a word.
+void check_water_cell_values(const GridData& grid, const Settings& settings)
+{
+    for (std::size_t k = 0; k < grid.cell_types.size(); ++k) {
+        if (grid.cell_types[k] < 1) continue;
+        const int g = static_cast<int>(k) + 1;
+        const std::string where = " of grid cell " + std::to_string(g) + " (column " +
+                                  std::to_string((g - 1) % grid.ni + 1) + ", row " +
+                                  std::to_string((g - 1) / grid.ni + 1) + "), a water cell, is ";
+        if (!std::isfinite(grid.bathymetry[k])) {
+            throw FatalError(kSeeDiag, " ERROR: BATHYMETRY_DATASET " + settings.bathymetry_dataset +
+                                           ": the depth" + where + std::to_string(grid.bathymetry[k]));
+        }
+        if (!std::isfinite(grid.mannings_n[k])) {
+            throw FatalError(kSeeDiag, " ERROR: MANNINGS_N_DATASET " + settings.mannings_n_dataset +
+                                           ": the Manning coefficient" + where +
+                                           std::to_string(grid.mannings_n[k]));
+        }
+    }
 }
 
 // The water grid cell at (i, j), or 0 outside the grid or on land.
@@ -173,9 +211,18 @@ void set_flags_spacings_coriolis(Cells& c)
 
 } // namespace
 
+FatalError grid_structure_error()
+{
+    return FatalError(kSeeDiag, " MAPPING ERROR: Grid structure is not understood by this code",
+                      /*diag_to_console=*/false);
+}
+
 void old_to_hd_map(Model& m, const GridData& grid)
 {
     check_grid_shape(grid, m.settings);
+    check_edges(grid.coords_i, "CoordsI");
+    check_edges(grid.coords_j, "CoordsJ");
+    check_water_cell_values(grid, m.settings);
     Cells& c = m.cells;
     const int empty_sides = number_cells(c, grid);
     c.ncells_all = c.ncells + empty_sides; // one ghost cell per empty side

@@ -76,6 +76,9 @@ struct Hydro {
 void initialize_hydro(Model& m);
 void build_corner_lists(Model& m);
 void build_wall_counts(Model& m);
+// Total depth and wet flag of every cell from its level etan (the cold start here; a hot start
+// after restoring the levels).
+void set_totdepth_and_wet(Model& m);
 // After the boundary set-up: the four extrapolation lists from the water-level boundary cells.
 void initialize_extrapolations_cwr(Model& m);
 

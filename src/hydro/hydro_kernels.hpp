@@ -36,6 +36,15 @@ constexpr FilmResult film_rule(double etan, double depth, double drying_depth)
     return {total_depth <= film ? film - depth : etan, total_depth > drying_depth};
 }
 
+// The cold-start level of a cell: the level asked for, unless it leaves the cell holding 0.9 of the
+// drying depth or less; such a cell is filled to 0.9 DRYING_DEPTH so that no cell starts at or below
+// a zero total depth. The comparison takes 0.9 in single precision, the fill in double, as stored
+// runs did.
+constexpr double cold_start_level(double level, double depth, double drying_depth)
+{
+    return level + depth <= drying_depth * static_cast<double>(0.9f) ? 0.9 * drying_depth - depth : level;
+}
+
 // --- Momentum ------------------------------------------------------------------------------------
 
 // First-order upwind choice: the upstream value for a positive flow, otherwise the downstream one

@@ -2,6 +2,7 @@
 // writes is sized here, so that nothing in the time loop allocates; the forcing, salinity and
 // boundary-face fields start at their neutral values, for the Parts that produce them to fill.
 #include "driver/model.hpp"
+#include "hydro/hydro_kernels.hpp"
 
 namespace ktz {
 
@@ -31,33 +32,37 @@ void size_arrays(Model& m)
     m.salinity.rhorel.resize(n, 1.0f);
 }
 
-// The cold-start state: water at rest at level 0, except that a cell holding less than 0.9 of the
-// drying depth is filled to 0.9 DRYING_DEPTH, so that no cell starts with a total depth at or below
-// zero. The comparison takes 0.9 in single precision, the fill in double, as stored runs did.
-// A hot start later replaces these levels.
+// The cold-start state: water at rest at level 0, with the cold-start fill of cells too shallow for
+// it (cold_start_level). Ghost cells mirror their donors. A hot start later replaces these levels.
 void set_cold_start_levels(Model& m)
 {
     const Cells& c = m.cells;
     Hydro& h = m.hydro;
-    const double dry = m.settings.drying_depth;
     for (int i = 1; i <= c.ncells; ++i) {
-        double level = 0.0;
-        if (level + c.depth(i) <= dry * static_cast<double>(0.9f)) level = 0.9 * dry - c.depth(i);
-        h.eta(i) = level;
-        h.etan(i) = level;
+        h.eta(i) = cold_start_level(0.0, c.depth(i), m.settings.drying_depth);
+        h.etan(i) = h.eta(i);
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
         const int donor = c.donor_of(k);
         h.eta(k) = h.eta(donor);
         h.etan(k) = h.etan(donor);
     }
-    for (int i = 1; i <= c.ncells_all; ++i) {
-        h.totdepth(i) = h.etan(i) + c.depth(i);
-        h.wet(i) = i <= c.ncells && h.totdepth(i) > dry;
-    }
+    set_totdepth_and_wet(m);
 }
 
 } // namespace
+
+// Total depth and wet flag of every cell from its level etan, as the continuity update leaves them:
+// a computational cell is wet when its total depth exceeds DRYING_DEPTH; a ghost cell never is.
+void set_totdepth_and_wet(Model& m)
+{
+    const Cells& c = m.cells;
+    Hydro& h = m.hydro;
+    for (int i = 1; i <= c.ncells_all; ++i) {
+        h.totdepth(i) = h.etan(i) + c.depth(i);
+        h.wet(i) = i <= c.ncells && film_rule(h.etan(i), c.depth(i), m.settings.drying_depth).wet;
+    }
+}
 
 void initialize_hydro(Model& m)
 {

@@ -68,6 +68,8 @@ struct Outputs {
     bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)
 
     // --- Set by the initial state (cold or hot start) and advanced by the hot-start writer -------
+    double time_tolerance = 0.0;          // HYDRO_TIMESTEP / 7200, in seconds: a requested time t is
+                                          // met when |clock - tol| <= t <= |clock + tol|
     double next_auto_hotstart_time = 0.0; // hours: ELAPSED_TIME + AUTO_HOT_START_INTERVAL, then
                                           // one interval more after each automatic hot start
 };

@@ -8,7 +8,7 @@ namespace zarn {
 
 namespace {
 
-// Long float properties are chunked in about a hundred pieces, of 10 to 1000 values each.
+// Long properties are chunked in about a hundred pieces, of 10 to 1000 values each.
 hsize_t property_chunk(hsize_t count)
 {
     return std::min({std::max<hsize_t>(count / 100, 10), hsize_t{1000}, count});
@@ -32,13 +32,11 @@ int read_property(const Object& group, std::string_view name, H5T_class_t requir
     });
 }
 
-} // namespace
-
-int zr_write_property_float(const Object& group, std::string_view name, std::span<const float> values,
-                            int compression)
+// Creates the rank-1 property `name` of `count` elements of `file_type` from `buffer`.
+int write_property(const Object& group, std::string_view name, hid_t file_type, hid_t memory_type,
+                   hsize_t count, const void* buffer, int compression)
 {
     return core::run(group.shared_messages(), [&] {
-        const hsize_t count = values.size();
         const hsize_t dims[1] = {count};
         core::SpaceId space(H5Screate_simple(1, dims, nullptr));
         if (!space.valid()) return core::status_of(space.get());
@@ -50,12 +48,28 @@ int zr_write_property_float(const Object& group, std::string_view name, std::spa
             if (herr_t r = H5Pset_deflate(properties.get(), static_cast<unsigned>(compression)); r < 0)
                 return static_cast<int>(r);
         }
-        core::DatasetId dataset(H5Dcreate2(group.id(), core::trimmed(name).c_str(), core::file_float_type(),
-                                           space.get(), H5P_DEFAULT, properties.get(), H5P_DEFAULT));
+        core::DatasetId dataset(H5Dcreate2(group.id(), core::trimmed(name).c_str(), file_type, space.get(),
+                                           H5P_DEFAULT, properties.get(), H5P_DEFAULT));
         if (!dataset.valid()) return core::status_of(dataset.get());
         if (count == 0) return ok;
-        return H5Dwrite(dataset.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
+        return H5Dwrite(dataset.get(), memory_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
     });
+}
+
+} // namespace
+
+int zr_write_property_float(const Object& group, std::string_view name, std::span<const float> values,
+                            int compression)
+{
+    return write_property(group, name, core::file_float_type(), H5T_NATIVE_FLOAT, values.size(),
+                          values.data(), compression);
+}
+
+int zr_write_property_int(const Object& group, std::string_view name, std::span<const int> values,
+                          int compression)
+{
+    return write_property(group, name, core::file_int_type(), H5T_NATIVE_INT, values.size(), values.data(),
+                          compression);
 }
 
 int zr_get_property_number(const Object& group, std::string_view name, int& count)

@@ -170,7 +170,7 @@ TEST(CellMapping, GridArraysThatDoNotFitItsShapeStopTheRun)
         FAIL() << "no error";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.console_text, kSeeDiag);
-        EXPECT_EQ(e.diag_text, "MAPPING ERROR: Grid structure is not understood by this code");
+        EXPECT_EQ(e.diag_text, " MAPPING ERROR: Grid structure is not understood by this code");
     }
     GridData short_depth = grid_of({1, 2}, {1}, {1, 1});
     short_depth.bathymetry.pop_back();

@@ -1,5 +1,7 @@
 #include "support/make_basin.hpp"
 
+#include "hydro/hydro_kernels.hpp"
+
 namespace ktz::test {
 
 GridData make_grid(const BasinSpec& spec)
@@ -43,11 +45,9 @@ Model make_basin(const BasinSpec& spec)
     Cells& c = m.cells;
     Hydro& h = m.hydro;
     // The initial level, with the cold start's fill of cells left too shallow.
-    const double fill = 0.9 * spec.drying_depth;
     for (int i = 1; i <= c.ncells; ++i) {
         const double level = spec.level(local_x(m, i), local_y(m, i));
-        h.eta(i) = h.etan(i) =
-            c.depth(i) + level <= spec.drying_depth * double(0.9f) ? fill - c.depth(i) : level;
+        h.eta(i) = h.etan(i) = cold_start_level(level, c.depth(i), spec.drying_depth);
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));

@@ -108,6 +108,30 @@ TEST_F(Property, ReadsCheckTypeClassAndExactCount)
     EXPECT_LT(zarn::zr_read_property_int(properties, "Missing", ints), 0);
 }
 
+// The grid writer's cell types: 32-bit integers, read back by exact count; chunked like floats.
+TEST_F(Property, IntPropertiesAreWrittenAsThirtyTwoBitIntegers)
+{
+    const std::vector<int> types = {1, 0, -1, 2, 5, 1};
+    ASSERT_EQ(zarn::zr_write_property_int(properties, "CellTypes", types, -1), zarn::ok);
+    EXPECT_LT(zarn::zr_write_property_int(properties, "CellTypes", types, -1), 0); // exists
+    std::vector<int> read(types.size());
+    ASSERT_EQ(zarn::zr_read_property_int(properties, "CellTypes", read), zarn::ok);
+    EXPECT_EQ(read, types);
+    std::vector<float> as_floats(types.size());
+    EXPECT_EQ(zarn::zr_read_property_float(properties, "CellTypes", as_floats), zarn::wrong_type_class);
+
+    const Layout small = dataset_layout(properties.id(), "CellTypes");
+    EXPECT_EQ(small.type_class, H5T_INTEGER);
+    EXPECT_EQ(small.type_size, 4u);
+    EXPECT_TRUE(small.is_signed);
+    EXPECT_EQ(small.storage, H5D_CONTIGUOUS);
+
+    ASSERT_EQ(zarn::zr_write_property_int(properties, "Long", std::vector<int>(5000, 1), 4), zarn::ok);
+    const Layout long_one = dataset_layout(properties.id(), "Long");
+    EXPECT_EQ(long_one.storage, H5D_CHUNKED);
+    EXPECT_EQ(long_one.chunk, (std::vector<hsize_t>{50}));
+}
+
 // The wave reader takes the "Times" of a dataset group (double) as a float property.
 TEST_F(Property, DoubleDatasetIsReadAsSinglePrecision)
 {

@@ -1,0 +1,69 @@
+// "PARMS": the run counters of a hot-start file, in the layout of hotstart_parms.hpp.
+#include "grid/hotstart_parms.hpp"
+
+#include <cassert>
+#include <cmath>
+
+namespace ktz {
+
+std::vector<float> parms_values(const RunCounters& counters, const ParmsLayout& layout)
+{
+    std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(layout.count()));
+    auto put = [&](double value) { values.push_back(static_cast<float>(value)); };
+    put(counters.wse_output_next);
+    put(counters.vel_output_next);
+    put(counters.obs_next_time_1);
+    put(counters.obs_next_time_2);
+    if (layout.sediment) {
+        put(counters.morph_elapsed);
+        put(counters.sed_elapsed);
+        put(counters.trans_output_next);
+        put(counters.morph_output_next);
+        if (layout.cohesive) put(counters.cohes_obs_next_time);
+    }
+    if (layout.salinity) {
+        put(counters.salt_obs_next_time);
+        put(counters.salt_elapsed);
+    }
+    return values;
+}
+
+bool parms_are_readable(std::span<const float> values, const ParmsLayout& layout)
+{
+    if (values.size() < static_cast<std::size_t>(layout.count())) return false;
+    for (float value : values.first(static_cast<std::size_t>(layout.count())))
+        if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return false;
+    return true;
+}
+
+RunCounters run_counters_from_parms(std::span<const float> values, const ParmsLayout& layout)
+{
+    assert(values.size() >= static_cast<std::size_t>(layout.count()));
+    std::size_t next = 0;
+    auto take = [&]() { return static_cast<double>(values[next++]); };
+    auto take_whole = [&]() { // truncation towards zero
+        const float value = values[next++];
+        assert(std::isfinite(value) && std::fabs(value) < 2.0e9f);
+        return static_cast<int>(value);
+    };
+    RunCounters counters;
+    counters.wse_output_next = take_whole();
+    counters.vel_output_next = take_whole();
+    counters.obs_next_time_1 = take();
+    counters.obs_next_time_2 = take();
+    if (layout.sediment) {
+        counters.morph_elapsed = take();
+        counters.sed_elapsed = take();
+        counters.trans_output_next = take_whole();
+        counters.morph_output_next = take_whole();
+        if (layout.cohesive) counters.cohes_obs_next_time = take();
+    }
+    if (layout.salinity) {
+        counters.salt_obs_next_time = take();
+        counters.salt_elapsed = std::trunc(take());
+    }
+    return counters;
+}
+
+} // namespace ktz

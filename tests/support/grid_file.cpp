@@ -1,0 +1,44 @@
+#include "support/grid_file.hpp"
+
+#include "driver/reporter.hpp"
+#include "grid/grid.hpp"
+#include "hydro/hydro.hpp"
+
+namespace ktz::test {
+
+Settings write_grid_file(const std::string& path, const GridSpec& spec)
+{
+    write_grid_zarn(path, spec);
+    const GridPaths paths = grid_paths(spec);
+    Settings s;
+    s.hydro_timestep = 1.0;
+    s.grid_file = path;
+    s.bathymetry_dataset = paths.bathymetry_dataset;
+    s.grid_cell_types = paths.grid_cell_types;
+    s.mannings_n_dataset = paths.mannings_n_dataset;
+    s.cell_latitudes = paths.cell_latitudes;
+    if (!spec.latitudes.empty()) {
+        s.params_file = path;
+        s.latitude_file = path;
+        s.average_latitude = -1.0;
+    }
+    s.d50_dataset = paths.d50_dataset;
+    if (!spec.vegetation_density.empty()) {
+        s.vegetation_stem_density.file = path;
+        s.vegetation_stem_density.path = paths.vegetation_stem_density;
+    }
+    return s;
+}
+
+Model model_from_grid_file(const Settings& settings)
+{
+    Model m;
+    m.settings = settings;
+    Reporter rep = Reporter::capturing();
+    count_grid_cells_and_d50(m, rep);
+    read_grid_zarn(m, rep);
+    initialize_hydro(m);
+    return m;
+}
+
+} // namespace ktz::test

@@ -1,0 +1,21 @@
+#pragma once
+// Grid files for the tests: written by the project's grid writer, with the settings that point the
+// grid reader at them, and the model read back through the start-up's own grid input.
+#include <string>
+
+#include "driver/model.hpp"
+#include "grid/write_grid_zarn.hpp"
+
+namespace ktz::test {
+
+// Writes `spec` to `path` and returns settings naming that file and its groups and datasets
+// (GRID_FILE, BATHYMETRY_DATASET, GRID_CELL_TYPES, MANNINGS_N_DATASET; CELL_LATITUDES with the file
+// as PARAMS_FILE when the spec has latitudes; D50_DATASET and VEGETATION_STEM_DENSITY when it has
+// them, vegetation left off), with a time step of 1 s.
+Settings write_grid_file(const std::string& path, const GridSpec& spec);
+
+// The model the start-up builds from these settings: grid count and grain sizes, grid input and
+// cell mapping, hydrodynamic set-up. Fatal errors pass to the caller.
+Model model_from_grid_file(const Settings& settings);
+
+} // namespace ktz::test
