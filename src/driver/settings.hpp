@@ -148,6 +148,7 @@ struct Settings {
     // --- Transport, forcing and structures (cards of the transport and forcing tables) --------
     bool calc_sediment_transport = false; // CALC_SEDIMENT_TRANSPORT
     bool calc_salinity = false;           // CALC_SALINITY
+    float salinity_ic = 0.0f;             // SALINITY_IC, ppt
     bool salinity_density = true;         // SALINITY_DENSITY: salinity feeds back on the water density
     bool rainfall_on = false;             // RF_FILENAME given
     double water_density = 1025.0;        // WATER_DENSITY, kg/m3

@@ -58,6 +58,20 @@ int zr_write_property_float(const Object& group, std::string_view name, std::spa
     });
 }
 
+int zr_write_property_int(const Object& group, std::string_view name, std::span<const int> values)
+{
+    return core::run(group.shared_messages(), [&] {
+        const hsize_t dims[1] = {values.size()};
+        core::SpaceId space(H5Screate_simple(1, dims, nullptr));
+        if (!space.valid()) return core::status_of(space.get());
+        core::DatasetId dataset(H5Dcreate2(group.id(), core::trimmed(name).c_str(), core::file_int_type(),
+                                           space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        if (!dataset.valid()) return core::status_of(dataset.get());
+        if (values.empty()) return ok;
+        return H5Dwrite(dataset.get(), H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
+    });
+}
+
 int zr_get_property_number(const Object& group, std::string_view name, int& count)
 {
     return core::run(group.shared_messages(), [&] {

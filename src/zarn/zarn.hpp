@@ -195,6 +195,9 @@ int zr_dataset_reftime(const Object& dataset, double reftime);
 // a compression level above 0 and at least 50 values it is chunked and deflated.
 int zr_write_property_float(const Object& group, std::string_view name, std::span<const float> values,
                             int compression);
+// Creates the int property dataset `name` in `group` (contiguous); fails when one of that name
+// exists. The model reads such properties ("Cells", "CellTypes"); test and case builders write them.
+int zr_write_property_int(const Object& group, std::string_view name, std::span<const int> values);
 // The number of elements of the property (its first dimension); -4101 when not a simple dataspace.
 int zr_get_property_number(const Object& group, std::string_view name, int& count);
 // Reads a rank-1 property of exactly values.size() elements: -4201 for the wrong type class,

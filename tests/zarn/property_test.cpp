@@ -108,6 +108,29 @@ TEST_F(Property, ReadsCheckTypeClassAndExactCount)
     EXPECT_LT(zarn::zr_read_property_int(properties, "Missing", ints), 0);
 }
 
+// Int properties ("Cells") as the host writes them: 32-bit little-endian signed, contiguous.
+TEST_F(Property, IntPropertiesAreContiguous32BitAndReadBack)
+{
+    const std::vector<int> cells = {12, -3, 2147483647};
+    ASSERT_EQ(zarn::zr_write_property_int(properties, "Cells", cells), zarn::ok);
+    EXPECT_LT(zarn::zr_write_property_int(properties, "Cells", cells), 0); // exists
+    const Layout layout = dataset_layout(properties.id(), "Cells");
+    EXPECT_EQ(layout.type_class, H5T_INTEGER);
+    EXPECT_EQ(layout.type_size, 4u);
+    EXPECT_TRUE(layout.is_signed);
+    EXPECT_EQ(layout.order, H5T_ORDER_LE);
+    EXPECT_EQ(layout.storage, H5D_CONTIGUOUS);
+    EXPECT_EQ(layout.dims, (std::vector<hsize_t>{3}));
+
+    std::vector<int> back(3);
+    ASSERT_EQ(zarn::zr_read_property_int(properties, "Cells", back), zarn::ok);
+    EXPECT_EQ(back, cells);
+    ASSERT_EQ(zarn::zr_write_property_int(properties, "Empty", std::vector<int>{}), zarn::ok);
+    int count = -1;
+    ASSERT_EQ(zarn::zr_get_property_number(properties, "Empty", count), zarn::ok);
+    EXPECT_EQ(count, 0);
+}
+
 // The wave reader takes the "Times" of a dataset group (double) as a float property.
 TEST_F(Property, DoubleDatasetIsReadAsSinglePrecision)
 {
