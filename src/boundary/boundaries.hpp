@@ -79,8 +79,8 @@ struct VelocityFace {
 // slots of the fixed constituent table; slots without a line have amplitude 0.
 struct TidalString {
     bool enabled = false;
-    std::vector<int> grid_ids; // the card's "Cells"
-    std::vector<int> cells;    // computational cells, string order
+    std::vector<int> grid_ids;         // the card's "Cells"
+    std::vector<int> cells;            // computational cells, string order
     std::array<double, 8> amplitude{}; // m
     std::array<double, 8> phase{};     // degrees, relative to model time zero
 };
@@ -127,8 +127,8 @@ struct Boundaries {
     // Along-boundary set-up records: single strings, the tidal string, multiple strings. Created
     // with wave radiation stresses or wind forcing; empty otherwise.
     std::vector<WaveSetupRecord> wabc;
-    bool wabc_on = false;         // update_wabc integrates the records each step
-    bool add_wave_setup = false;  // update_wse_bc adds the set-up (wave radiation stresses on)
+    bool wabc_on = false;        // update_wabc integrates the records each step
+    bool add_wave_setup = false; // update_wse_bc adds the set-up (wave radiation stresses on)
 };
 
 // --- Set-up, once, in the initialiser order of the driver -----------------------------------------

@@ -89,7 +89,8 @@ std::vector<float> BoundaryGroup::floats(const zarn::Object& where, std::string_
 }
 
 std::vector<float> BoundaryGroup::floats(const zarn::Object& where, std::string_view where_name,
-                                         std::string_view name, std::size_t count, std::string_view count_of) const
+                                         std::string_view name, std::size_t count,
+                                         std::string_view count_of) const
 {
     std::vector<float> values = floats(where, where_name, name);
     if (values.size() != count) {
@@ -128,7 +129,8 @@ std::vector<int> to_computational_cells(const std::vector<int>& grid_ids, const 
     result.reserve(grid_ids.size());
     for (int id : grid_ids) {
         if (id < 1 || id > cells.ncells_grid) {
-            fail_with(source, "cell id " + std::to_string(id) + " of \"Cells\" is not in the grid (ids 1 to " +
+            fail_with(source, "cell id " + std::to_string(id) +
+                                  " of \"Cells\" is not in the grid (ids 1 to " +
                                   std::to_string(cells.ncells_grid) + ")");
         }
         const int cell = cells.grid_to_cell[static_cast<std::size_t>(id)];
@@ -148,8 +150,9 @@ void check_series_reach_run_end(const BoundarySeries& series, double run_end, co
         const std::string message = "ERROR: Insufficient amount of Boundary Condition information to finish "
                                     "simulation. Correct and Restart.";
         throw FatalError(message,
-                         " " + message + "\n " + describe(source) + ": " + std::string(what) + " ends at " + number_text(last) +
-                             " h, before the end of the run at " + number_text(run_end) + " h",
+                         " " + message + "\n " + describe(source) + ": " + std::string(what) + " ends at " +
+                             number_text(last) + " h, before the end of the run at " + number_text(run_end) +
+                             " h",
                          false);
     }
 }

@@ -28,7 +28,8 @@ public:
     std::vector<int> cells() const;
     // A float property of `where` (the group or one of its subgroups, named `where_name` in
     // messages, "" for the group itself); every value must be a number.
-    std::vector<float> floats(const zarn::Object& where, std::string_view where_name, std::string_view name) const;
+    std::vector<float> floats(const zarn::Object& where, std::string_view where_name,
+                              std::string_view name) const;
     std::vector<float> floats(std::string_view name) const { return floats(group_, "", name); }
     // A float property of exactly `count` values.
     std::vector<float> floats(const zarn::Object& where, std::string_view where_name, std::string_view name,

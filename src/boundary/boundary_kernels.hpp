@@ -60,13 +60,13 @@ constexpr double boundary_level(double level, double depth, double drying_depth)
 
 // The fixed constituent table: speeds in degrees per hour of M2, S2, N2, K2, K1, O1, M4, M6, in the
 // order the constituent block's lines fill them.
-inline constexpr std::array<double, 8> tidal_speeds = {28.9841, 30.0,    28.4397, 30.0821,
+inline constexpr std::array<double, 8> tidal_speeds = {28.9841, 30.0,   28.4397, 30.0821,
                                                        15.0411, 13.943, 57.9682, 86.9523};
 
 // The tide at model time t (hours): ramp * sum A(k) cos((t speed(k) - P(k)) deg). No nodal factors
 // or equilibrium arguments: the phases are relative to model time zero.
-inline double tidal_level(const std::array<double, 8>& amplitude, const std::array<double, 8>& phase, double t,
-                          float ramp)
+inline double tidal_level(const std::array<double, 8>& amplitude, const std::array<double, 8>& phase,
+                          double t, float ramp)
 {
     constexpr double degrees_to_radians = 0.017453293;
     double sum = 0.0;
@@ -103,7 +103,8 @@ constexpr double along_flow_single(double ha, double hb, double depth_a, double 
 {
     const double gradient = -0.5 * gravity * (ha * ha - hb * hb - (depth_a - depth_b) * (ha + hb)) / spacing;
     const double mean_depth = (ha + hb) / 2.0;
-    return ((gradient + force) * dt + m) / (along_friction * dt * std::abs(m) / (mean_depth * mean_depth) + 1.0);
+    return ((gradient + force) * dt + m) /
+           (along_friction * dt * std::abs(m) / (mean_depth * mean_depth) + 1.0);
 }
 
 // New along-flow of a pair of a multiple-level string: no force and no bed term; the flow only
@@ -115,7 +116,8 @@ constexpr double along_flow_multiple(double ha, double hb, double setup_a, doubl
     const double f = ((e + setup_a) + (e + setup_b)) / 2.0;
     const double ea = e + setup_a;
     const double eb = e + setup_b;
-    return (-0.5 * gravity * (ea * ea - eb * eb) / spacing * dt + m) / (along_friction * dt * std::abs(m) / (f * f) + 1.0);
+    return (-0.5 * gravity * (ea * ea - eb * eb) / spacing * dt + m) /
+           (along_friction * dt * std::abs(m) / (f * f) + 1.0);
 }
 
 // No along-flow out of a dry cell: both dry, none; only a dry, only flow into a (positive); only b

@@ -99,7 +99,8 @@ void delete_earlier_outputs(const Settings& s, Reporter& rep)
         if (error || !fs::exists(status)) continue;
         const std::string quoted = "\"" + output.name + "\"";
         auto warn = [&](const std::string& why) {
-            rep.both(" WARNING: " + output.label + " " + quoted + " of an earlier run is not deleted: " + why);
+            rep.both(" WARNING: " + output.label + " " + quoted +
+                     " of an earlier run is not deleted: " + why);
         };
         if (!fs::is_regular_file(status) && !fs::is_symlink(status)) {
             warn("it is not a plain file");
@@ -110,11 +111,12 @@ void delete_earlier_outputs(const Settings& s, Reporter& rep)
             warn("it lies outside the run folder");
             continue;
         }
-        const bool is_input = fs::is_regular_file(status) &&
-                              std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
-                                  std::error_code ignored;
-                                  return !trimmed_upper(input).empty() && fs::equivalent(file, input, ignored);
-                              });
+        const bool is_input =
+            fs::is_regular_file(status) &&
+            std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
+                std::error_code ignored;
+                return !trimmed_upper(input).empty() && fs::equivalent(file, input, ignored);
+            });
         if (is_input) {
             warn("it is an input file of this run");
             continue;

@@ -68,9 +68,11 @@ void initialize_offset(Model& m)
     BoundarySeries& offset = m.bc.offset;
     offset = {};
     if (!s.modify_bc) return;
-    if (s.modify_bc_times.size() != s.modify_bc_values.size()) fail_offset("has times and values of unequal number");
+    if (s.modify_bc_times.size() != s.modify_bc_values.size())
+        fail_offset("has times and values of unequal number");
     if (s.modify_bc_times.size() < 2) {
-        fail_offset("holds " + std::to_string(s.modify_bc_times.size()) + " line(s); a series needs at least two");
+        fail_offset("holds " + std::to_string(s.modify_bc_times.size()) +
+                    " line(s); a series needs at least two");
     }
     for (std::size_t k = 0; k < s.modify_bc_times.size(); ++k) {
         const float time = static_cast<float>(s.modify_bc_times[k]);
@@ -91,7 +93,8 @@ void check_constituent_block(const Settings& s)
     if (s.tidal_constituents.size() > slots) {
         throw FatalError(kSeeDiag, " ERROR: TIDAL_CONSTITUENTS_BEGIN: the block holds " +
                                        std::to_string(s.tidal_constituents.size()) +
-                                       " constituent lines (line 9 names \"" + s.tidal_constituents[slots].name +
+                                       " constituent lines (line 9 names \"" +
+                                       s.tidal_constituents[slots].name +
                                        "\"); at most 8 are read, for M2, S2, N2, K2, K1, O1, M4, M6");
     }
 }
@@ -140,7 +143,8 @@ void initialize_hdriver_strings(Model& m)
     for (const CellStringCard& card : s.hdriver_cellstrings) {
         const BoundaryGroup group({"HDRIVER_CELLSTRING", card.file, card.path});
         CellString string = read_string_head(group, m.cells);
-        string.series.values = group.floats(group.group(), "", "WaterLevel", string.series.times.size(), "Times");
+        string.series.values =
+            group.floats(group.group(), "", "WaterLevel", string.series.times.size(), "Times");
         check_series_reach_run_end(string.series, run_end, string.source);
         if (s.calc_salinity) {
             m.bc.salinity.push_back(
@@ -162,7 +166,8 @@ void initialize_tidal_string(Model& m, Reporter& rep)
         // The tidal string has no times of its own: its constant salinity holds to the run end.
         const double run_end = bc_run_end(m);
         const BoundaryGroup group(source);
-        m.bc.salinity.push_back(read_salinity_series(group, static_cast<float>(run_end), s.salinity_ic, run_end));
+        m.bc.salinity.push_back(
+            read_salinity_series(group, static_cast<float>(run_end), s.salinity_ic, run_end));
     }
     for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
         tidal.amplitude[k] = s.tidal_constituents[k].amplitude;

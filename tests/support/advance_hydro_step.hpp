@@ -1,7 +1,7 @@
 #pragma once
 // One time step of the hydrodynamics as the time loop runs it, with the routines that exist so
-// far, in step order; boundaries, waves, wind, transport and outputs are not called. The ramp is
-// left as the test set it. The clock advances.
+// far, in step order: boundaries and hydrodynamics; waves, wind, transport and outputs are not
+// called. The ramp is left as the test set it. The clock advances.
 #include "driver/model.hpp"
 
 namespace ktz::test {
