@@ -4,6 +4,7 @@
 // continuity of every string cell (its level is imposed), and the momentum of its faces towards
 // the outside and towards its string neighbours. Faces towards other interior cells keep theirs.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 

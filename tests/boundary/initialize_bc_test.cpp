@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "boundary/boundary_group.hpp"
 #include "driver/fatal_error.hpp"
 #include "support/boundary_case.hpp"
 
@@ -352,6 +353,12 @@ TEST(BoundaryInputErrors, TidalCellsAndConstituentBlockChecked)
         EXPECT_NE(e.diag_text.find("9 constituent lines"), std::string::npos) << e.diag_text;
         EXPECT_NE(e.diag_text.find("\"M8\""), std::string::npos) << e.diag_text;
     }
+
+    // The card reader takes the tidal list from the PARAMS_FILE at once, with the same checks.
+    write_tidal_string(k.file("params.h5"), "Tide", {3, 1, 2});
+    EXPECT_EQ(read_string_cells({"TIDAL_CELLSTRING", k.file("params.h5"), "Tide"}),
+              (std::vector<int>{3, 1, 2}));
+    EXPECT_THROW(read_string_cells({"TIDAL_CELLSTRING", k.file("params.h5"), "Tides"}), FatalError);
 
     // Eight lines fill the eight slots.
     BoundaryCase eight(basin(3, 3));
