@@ -141,6 +141,11 @@ void initialize_bc(Model& m, Reporter& rep);
 // Its first step at a cold start: deletes the solution, hot-start, automatic hot-start and
 // steering files of an earlier run, as far as that is safe (see its file); warns otherwise.
 void delete_earlier_outputs(const Settings& s, Reporter& rep);
+// The run-end check of every boundary series against `run_end` (hours); initialize_bc makes it with
+// the run end known then. A hot start that moves the end of the run later (a continuation run)
+// calls it again once the initial state is read. Stops with the "Insufficient amount of Boundary
+// Condition information" message.
+void check_bc_run_end(const Model& m, double run_end);
 // The along-boundary set-up records, one per water-level string. The stress set-up calls it when
 // wave radiation stresses or wind forcing are on; `add_to_levels` (radiation stresses on) makes
 // update_wse_bc add the set-up to the imposed levels.

@@ -29,6 +29,7 @@ std::string property_name(std::string_view where_name, std::string_view name)
 
 std::string describe(const StringSource& source)
 {
+    if (source.file.empty() && source.path.empty()) return source.card;
     return source.card + " file \"" + source.file + "\", group \"" + source.path + "\"";
 }
 

@@ -137,6 +137,21 @@ void initialize_bc(Model& m, Reporter& rep)
         level_cells.insert(level_cells.end(), string.cells.begin(), string.cells.end());
 }
 
+void check_bc_run_end(const Model& m, double run_end)
+{
+    const Boundaries& bc = m.bc;
+    for (const auto* strings : {&bc.hdriver, &bc.multi_hdriver, &bc.multi_vdriver}) {
+        for (const CellString& string : *strings)
+            check_series_reach_run_end(string.series, run_end, string.source);
+    }
+    for (const DischargeString& string : bc.qdriver)
+        check_series_reach_run_end(string.series, run_end, string.source);
+    if (!bc.offset.times.empty())
+        check_series_reach_run_end(bc.offset, run_end, {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
+    for (const BoundarySeries& series : bc.salinity)
+        check_series_reach_run_end(series, run_end, {"The boundary salinity", "", ""}, "a series");
+}
+
 void initialize_hdriver_strings(Model& m)
 {
     const Settings& s = m.settings;

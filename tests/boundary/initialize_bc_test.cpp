@@ -143,6 +143,10 @@ TEST(BoundaryRunEnd, SeriesEndingAtTheRunEndAcceptedEarlierRefused)
     k.m.settings.qdriver_cellstrings = {{k.file("bc.h5"), "Q"}};
     EXPECT_NO_THROW(k.initialize());
 
+    // A continuation run that ends later than the series is refused once its end is known.
+    EXPECT_NO_THROW(check_bc_run_end(k.m, 0.7));
+    EXPECT_THROW(check_bc_run_end(k.m, 0.8), FatalError);
+
     BoundaryCase late(basin(3, 3), 0.75);
     write_discharge_string(late.file("q.h5"), "Strings/Q", late.column_ids(3, 1, 3), {0.0, 0.7}, {0.0, 1.0});
     late.m.settings.qdriver_cellstrings = {{late.file("q.h5"), "Strings/Q"}};
