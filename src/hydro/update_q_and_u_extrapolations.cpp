@@ -4,7 +4,8 @@
 // continuity of cells beside them. Serial, in list order: each source is read before its target is
 // written, and a cell that is a target in one list and a source in a later one passes the
 // extrapolated value on.
-// The velocity-driven boundaries are applied after these lists, by the boundary code.
+// The face-velocity boundaries are applied after these lists (update_velocity_bc), so a face that
+// is both extrapolated and velocity-driven takes the imposed velocity.
 #include <vector>
 
 #include "driver/model.hpp"
@@ -38,6 +39,7 @@ void update_q_and_u_extrapolations(Model& m)
     extrapolate(b.south, false, coefficient, h.qy_old, h.qy, h.v);
     extrapolate(b.east, true, coefficient, h.qx_old, h.qx, h.u);
     extrapolate(b.west, false, coefficient, h.qx_old, h.qx, h.u);
+    if (!m.bc.multi_vdriver.empty()) update_velocity_bc(m);
 }
 
 } // namespace ktz

@@ -5,6 +5,8 @@ namespace ktz::test {
 void advance_hydro_step(Model& m, Reporter& rep)
 {
     // Boundaries and extrapolations for this step
+    update_wse_bc(m);
+    update_q_bc(m);
     update_uv_from_qxqy(m);
     update_q_and_u_extrapolations(m);
 
@@ -17,6 +19,7 @@ void advance_hydro_step(Model& m, Reporter& rep)
     updatemomentum(m);
     update_wetdry(m);
     update_wse(m);
+    update_wabc(m);
 
     // Close the step
     update_variables(m);

@@ -1,7 +1,7 @@
 #pragma once
-// One time step as the time loop runs it, with the routines that exist so far, in step order;
-// boundaries, waves, wind and transport are not called. The ramp is left as the test set it. The
-// clock advances.
+// One time step as the time loop runs it, with the routines that exist so far, in step order:
+// boundaries, extrapolations, outputs, hydrodynamics and the hot-start check. The ramp is left as
+// the test set it. The clock advances.
 #include "driver/model.hpp"
 #include "driver/reporter.hpp"
 

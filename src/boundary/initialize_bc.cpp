@@ -1,0 +1,226 @@
+// The boundary set-up, once, after the setup summary and before the stress set-up and the
+// extrapolation lists. Every cell string is read from its group, checked, converted from grid ids
+// to computational cells; the water-level strings switch off the equations their forcing replaces:
+// continuity of every string cell (its level is imposed), and the momentum of its faces towards
+// the outside and towards its string neighbours. Faces towards other interior cells keep theirs.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "boundary/boundary_group.hpp"
+#include "boundary/initialize_bc_steps.hpp"
+#include "driver/fatal_error.hpp"
+#include "driver/model.hpp"
+#include "driver/reporter.hpp"
+
+namespace ktz {
+
+namespace {
+
+bool cold_start(const Settings& s)
+{
+    std::string word;
+    for (char ch : s.initial_startup_file) {
+        if (ch != ' ') word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return word.empty() || word == "NONE" || word == "DEFAULT";
+}
+
+// The cell at position p of a string of n cells: its neighbours in the string are the cells at
+// max(p - 1, first) and min(p + 1, last).
+void flag_level_string(Cells& c, const std::vector<int>& cells)
+{
+    const std::size_t n = cells.size();
+    for (std::size_t p = 0; p < n; ++p) {
+        const int cell = cells[p];
+        const int previous = cells[p > 0 ? p - 1 : 0];
+        const int next = cells[std::min(p + 1, n - 1)];
+        auto& flags = c.active_flags(cell);
+        flags[CONTINUITY] = 0;
+        const int west = c.ncw(cell);
+        const int south = c.ncs(cell);
+        if (west > c.ncells || west == previous || west == next) flags[XMOMENTUM] = 0;
+        if (south > c.ncells || south == previous || south == next) flags[YMOMENTUM] = 0;
+    }
+}
+
+// A single or multiple level string's group: "Cells" and "Times".
+CellString read_string_head(const BoundaryGroup& group, const Cells& c)
+{
+    CellString string;
+    string.source = group.source();
+    string.grid_ids = group.cells();
+    string.cells = to_computational_cells(string.grid_ids, c, string.source);
+    string.series.times = group.times();
+    return string;
+}
+
+[[noreturn]] void fail_offset(const std::string& what)
+{
+    throw FatalError(kSeeDiag, " ERROR: MODIFY_BC_VARIABLE: the water-level offset series " + what);
+}
+
+// The water-level offset, from the MODIFY_BC_CONSTANT value (0 h, v), (1.0E8 h, v) or the lines
+// of the MODIFY_BC_VARIABLE file.
+void initialize_offset(Model& m)
+{
+    const Settings& s = m.settings;
+    BoundarySeries& offset = m.bc.offset;
+    offset = {};
+    if (!s.modify_bc) return;
+    if (s.modify_bc_times.size() != s.modify_bc_values.size())
+        fail_offset("has times and values of unequal number");
+    if (s.modify_bc_times.size() < 2) {
+        fail_offset("holds " + std::to_string(s.modify_bc_times.size()) +
+                    " line(s); a series needs at least two");
+    }
+    for (std::size_t k = 0; k < s.modify_bc_times.size(); ++k) {
+        const float time = static_cast<float>(s.modify_bc_times[k]);
+        const float value = static_cast<float>(s.modify_bc_values[k]);
+        if (!std::isfinite(time) || !std::isfinite(value))
+            fail_offset("line " + std::to_string(k + 1) + " holds a value that is not a number");
+        if (k > 0 && !(time > offset.times.back()))
+            fail_offset("times do not increase at line " + std::to_string(k + 1));
+        offset.times.push_back(time);
+        offset.values.push_back(value);
+    }
+    check_series_reach_run_end(offset, bc_run_end(m), {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
+}
+
+void check_constituent_block(const Settings& s)
+{
+    const std::size_t slots = TidalString{}.amplitude.size();
+    if (s.tidal_constituents.size() > slots) {
+        throw FatalError(kSeeDiag, " ERROR: TIDAL_CONSTITUENTS_BEGIN: the block holds " +
+                                       std::to_string(s.tidal_constituents.size()) +
+                                       " constituent lines (line 9 names \"" +
+                                       s.tidal_constituents[slots].name +
+                                       "\"); at most 8 are read, for M2, S2, N2, K2, K1, O1, M4, M6");
+    }
+}
+
+} // namespace
+
+double bc_run_end(const Model& m)
+{
+    return std::max(m.settings.duration_run, m.clock.run_end_time);
+}
+
+void initialize_bc(Model& m, Reporter& rep)
+{
+    if (cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
+    check_constituent_block(m.settings);
+
+    Boundaries& bc = m.bc;
+    bc.hdriver.clear();
+    bc.multi_hdriver.clear();
+    bc.qdriver.clear();
+    bc.multi_vdriver.clear();
+    bc.salinity.clear();
+    bc.tidal = {};
+
+    initialize_hdriver_strings(m);
+    initialize_tidal_string(m, rep);
+    initialize_multi_hdriver_strings(m);
+    initialize_velocity_strings(m);
+    initialize_discharge_strings(m, rep);
+    initialize_offset(m);
+
+    // The water-level cells, in string order, for the extrapolation lists.
+    std::vector<int>& level_cells = m.hydro.boundary_faces.water_level_cells;
+    level_cells.clear();
+    for (const CellString& string : bc.hdriver)
+        level_cells.insert(level_cells.end(), string.cells.begin(), string.cells.end());
+    level_cells.insert(level_cells.end(), bc.tidal.cells.begin(), bc.tidal.cells.end());
+    for (const CellString& string : bc.multi_hdriver)
+        level_cells.insert(level_cells.end(), string.cells.begin(), string.cells.end());
+}
+
+void check_bc_run_end(const Model& m, double run_end)
+{
+    const Boundaries& bc = m.bc;
+    for (const auto* strings : {&bc.hdriver, &bc.multi_hdriver, &bc.multi_vdriver}) {
+        for (const CellString& string : *strings)
+            check_series_reach_run_end(string.series, run_end, string.source);
+    }
+    for (const DischargeString& string : bc.qdriver)
+        check_series_reach_run_end(string.series, run_end, string.source);
+    if (!bc.offset.times.empty())
+        check_series_reach_run_end(bc.offset, run_end, {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
+    for (const BoundarySeries& series : bc.salinity)
+        check_series_reach_run_end(series, run_end, {"The boundary salinity", "", ""}, "a series");
+}
+
+void initialize_hdriver_strings(Model& m)
+{
+    const Settings& s = m.settings;
+    const double run_end = bc_run_end(m);
+    for (const CellStringCard& card : s.hdriver_cellstrings) {
+        const BoundaryGroup group({"HDRIVER_CELLSTRING", card.file, card.path});
+        CellString string = read_string_head(group, m.cells);
+        string.series.values =
+            group.floats(group.group(), "", "WaterLevel", string.series.times.size(), "Times");
+        check_series_reach_run_end(string.series, run_end, string.source);
+        if (s.calc_salinity) {
+            m.bc.salinity.push_back(
+                read_salinity_series(group, string.series.times.back(), s.salinity_ic, run_end));
+        }
+        flag_level_string(m.cells, string.cells);
+        m.bc.hdriver.push_back(std::move(string));
+    }
+}
+
+void initialize_tidal_string(Model& m, Reporter& rep)
+{
+    const Settings& s = m.settings;
+    TidalString& tidal = m.bc.tidal;
+    tidal.enabled = s.tidal_boundary && !s.tidal_constituents.empty();
+    if (!tidal.enabled) return;
+    const StringSource source{"TIDAL_CELLSTRING", s.params_file, s.tidal_cellstring};
+    if (s.calc_salinity) {
+        // The tidal string has no times of its own: its constant salinity holds to the run end.
+        const double run_end = bc_run_end(m);
+        const BoundaryGroup group(source);
+        m.bc.salinity.push_back(
+            read_salinity_series(group, static_cast<float>(run_end), s.salinity_ic, run_end));
+    }
+    for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
+        tidal.amplitude[k] = s.tidal_constituents[k].amplitude;
+        tidal.phase[k] = s.tidal_constituents[k].phase;
+    }
+    tidal.grid_ids = s.tidal_cells;
+    tidal.cells = to_computational_cells(tidal.grid_ids, m.cells, source);
+    flag_level_string(m.cells, tidal.cells);
+    rep.diag(" finished initializing tide time series wse bcs");
+}
+
+void initialize_multi_hdriver_strings(Model& m)
+{
+    const Settings& s = m.settings;
+    const double run_end = bc_run_end(m);
+    for (const CellStringCard& card : s.multi_hdriver_cellstrings) {
+        const BoundaryGroup group({"MULTI_HDRIVER_CELLSTRING", card.file, card.path});
+        CellString string = read_string_head(group, m.cells);
+        const std::size_t n = string.cells.size();
+        const std::size_t nt = string.series.times.size();
+        string.series.nvalues = static_cast<int>(n);
+        string.series.values.assign(nt * n, 0.0f);
+        const zarn::Group wse = group.subgroup("WSE");
+        for (std::size_t p = 0; p < n; ++p) {
+            const std::string name = "WaterLevel_" + std::to_string(string.grid_ids[p]);
+            const std::vector<float> levels = group.floats(wse, "WSE", name, nt, "Times");
+            for (std::size_t k = 0; k < nt; ++k)
+                string.series.values[k * n + p] = levels[k];
+        }
+        check_series_reach_run_end(string.series, run_end, string.source);
+        if (s.calc_salinity) {
+            m.bc.salinity.push_back(
+                read_salinity_series(group, string.series.times.back(), s.salinity_ic, run_end));
+        }
+        flag_level_string(m.cells, string.cells);
+        m.bc.multi_hdriver.push_back(std::move(string));
+    }
+}
+
+} // namespace ktz
