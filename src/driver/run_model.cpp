@@ -5,6 +5,7 @@
 #include "driver/card_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/print_header.hpp"
+#include "driver/print_status.hpp"
 #include "driver/text_tools.hpp"
 #include "driver/time_loop.hpp"
 #include "output/zarn_helpers.hpp"
@@ -34,7 +35,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     compute_derived_switches(m, rep);
     // read_grid_zarn(m, rep);                          grid, cell numbering, neighbours, geometry
     // check_structure_cells(m.settings, m.cells);      rubble mounds and culverts on water cells
-    // print_status(m, rep);                            setup information
+    print_status(m, rep);                               // setup information
 
     // Initialisers, in this order
     // initialize_bc(m, rep);                           boundary strings and their series
