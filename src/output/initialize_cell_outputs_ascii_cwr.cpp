@@ -1,13 +1,13 @@
 // The observation-cell text files, opened once at start-up and kept open for the run: one file per
 // observed quantity, one column per observation cell, a header naming the cells. A hot start
 // appends to the files an earlier run left, so a continued run extends the same series.
-#include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
+#include "grid/grid.hpp"
 
 namespace ktz {
 
@@ -42,14 +42,6 @@ float water_level(const Model& m, int i)
 float salinity(const Model& m, int i)
 {
     return m.salinity.sal(i);
-}
-
-bool is_cold_start(const Settings& s)
-{
-    std::string name = s.initial_startup_file;
-    name.erase(name.find_last_not_of(' ') + 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    return name.empty() || name == "NONE" || name == "DEFAULT";
 }
 
 // The card's name cut before its first "." with the suffix appended ("flow.dat" gives

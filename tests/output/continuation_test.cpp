@@ -3,9 +3,8 @@
 // hot-start file stores them), write the same observation lines after the restart and leave one
 // solution file whose datasets hold each output time once.
 //
-// The hot-start file is read back here with the few steps of the initial-state reader that a
-// continuation needs: the last stored time step of the six state datasets and "PARMS", the clock
-// set to that step's time.
+// The runs go through the set-up of the outputs, the initial state (the hot-start reader) and the
+// time step of the program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +14,8 @@
 
 #include "driver/reporter.hpp"
 #include "output_basin.hpp"
-#include "support/advance_hydro_step.hpp"
+#include "driver/time_loop.hpp"
+#include "grid/grid.hpp"
 
 namespace ktz {
 namespace {
@@ -50,59 +50,22 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours)
     return m;
 }
 
-void set_up_outputs(Model& m)
+// The set-up of the outputs and the initial state, as the start-up runs them: a continuation
+// restores the state and the run counters of the hot-start file.
+void set_up(Model& m, Reporter& rep)
 {
+    m.clock.run_end_time = m.settings.duration_run;
     initialize_output_lists_cwr(m);
     initialize_cell_outputs_ascii_cwr(m);
+    initialize_cold_hot_start_zr_cwr(m, rep);
 }
 
-// The loop of the run driver: nsteps = trunc((run end - clock) * 3600 / dt + 1).
+// The loop of the run driver.
 void run(Model& m, Reporter& rep)
 {
-    const int nsteps = static_cast<int>((m.settings.duration_run - m.clock.timehrs) * 3600.0 / dt + 1.0);
-    for (int n = 0; n < nsteps; ++n)
-        test::advance_hydro_step(m, rep);
-}
-
-template <class T> void read_cells(const zarn::Group& info, const char* name, int step, CellArray<T>& a)
-{
-    zarn::Group dataset;
-    ASSERT_EQ(zarn::zr_open_group(info, name, dataset), zarn::ok) << name;
-    std::vector<float> values(static_cast<std::size_t>(a.last()));
-    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(dataset, step, values), zarn::ok) << name;
-    for (int i = 1; i <= a.last(); ++i)
-        a(i) = static_cast<T>(values[static_cast<std::size_t>(i - 1)]);
-}
-
-// The continuation of an unsteered run: the last stored step, the clock at its time, the run
-// extended by that time.
-void hot_start(Model& m, const std::string& file_name)
-{
-    zarn::File file;
-    ASSERT_EQ(zarn::zr_open_file(file_name, true, file), zarn::ok);
-    zarn::Group info;
-    ASSERT_EQ(zarn::zr_open_group(file, "HotstartInfo", info), zarn::ok);
-    zarn::Group depth;
-    ASSERT_EQ(zarn::zr_open_group(info, "DEPTH", depth), zarn::ok);
-    int step = 0;
-    ASSERT_EQ(zarn::zr_get_dataset_num_times(depth, step), zarn::ok);
-    std::vector<double> times(static_cast<std::size_t>(step));
-    ASSERT_EQ(zarn::zr_get_dataset_times(depth, times), zarn::ok);
-    m.clock.timesecs = times.back();
-    m.clock.timehrs = times.back() / 3600.0;
-    m.settings.duration_run += m.clock.timehrs;
-
-    read_cells(info, "DEPTH", step, m.cells.depth);
-    read_cells(info, "ETA", step, m.hydro.eta);
-    read_cells(info, "U", step, m.hydro.u);
-    read_cells(info, "V", step, m.hydro.v);
-    read_cells(info, "Qx", step, m.hydro.qx_old);
-    read_cells(info, "Qy", step, m.hydro.qy_old);
-    zarn::Group parms_dataset;
-    ASSERT_EQ(zarn::zr_open_group(info, "PARMS", parms_dataset), zarn::ok);
-    std::vector<float> parms(hotstart_parms(m).size());
-    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(parms_dataset, step, parms), zarn::ok);
-    restore_hotstart_parms(m, parms);
+    m.clock.nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, dt);
+    for (m.clock.istep = 1; m.clock.istep <= m.clock.nsteps; ++m.clock.istep)
+        advance_one_step(m, rep);
 }
 
 std::vector<std::string> lines_of(const std::string& name)
@@ -141,7 +104,7 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
 
     // Two hours in one go.
     Model whole = configured_basin(whole_dir.path(), 2.0);
-    set_up_outputs(whole);
+    set_up(whole, rep);
     run(whole, rep);
 
     // One hour with a hot start at its end, then a second hour from it.
@@ -151,19 +114,20 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
         first.settings.hot_start_output = true;
         first.settings.hot_start_output_file = hot;
         first.settings.hot_start_time = 1.0;
-        set_up_outputs(first);
+        set_up(first, rep);
         run(first, rep);
         ASSERT_TRUE(first.outputs.single_hotstart_written);
     }
     Model second = configured_basin(split_dir.path(), 1.0);
     second.settings.initial_startup_file = hot;
-    set_up_outputs(second);
-    hot_start(second, hot);
+    set_up(second, rep);
     ASSERT_EQ(second.clock.timehrs, 1.0);
+    ASSERT_EQ(second.clock.timesecs, 3600.0);
+    ASSERT_EQ(second.clock.run_end_time, 2.0);
     run(second, rep);
     // 721 steps in one go; the hot start holds the state after 360 of them, and 361 follow.
-    ASSERT_EQ(whole.clock.istep, 721);
-    ASSERT_EQ(second.clock.istep, 361);
+    ASSERT_EQ(whole.clock.nsteps, 721);
+    ASSERT_EQ(second.clock.nsteps, 361);
 
     // The final fields agree to the rounding of the stored state: levels of some 0.2 m stored in
     // single precision are off by about 1e-8 m, flows of some 0.5 m2/s by an ulp of 6e-8 m2/s, and
