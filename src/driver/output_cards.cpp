@@ -86,7 +86,8 @@ std::string default_solution_file(const Settings& s)
     const std::string folder = fileparts(s.grid_file).directory;
     const std::string name = s.grid_file.substr(folder.size());
     const auto underscore = name.find_last_of('_');
-    return folder + (underscore == std::string::npos ? std::string() : name.substr(0, underscore + 1)) + "sol.h5";
+    return folder + (underscore == std::string::npos ? std::string() : name.substr(0, underscore + 1)) +
+           "sol.h5";
 }
 
 void set_default_dataset(Settings& s, OutputDatasetCard& dataset, std::string_view leaf)

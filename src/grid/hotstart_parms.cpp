@@ -10,7 +10,8 @@ namespace ktz {
 
 bool ParmsLayout::covers(const ParmsLayout& needed) const
 {
-    return (sediment || !needed.sediment) && ((sediment && cohesive) || !(needed.sediment && needed.cohesive)) &&
+    return (sediment || !needed.sediment) &&
+           ((sediment && cohesive) || !(needed.sediment && needed.cohesive)) &&
            (salinity || !needed.salinity);
 }
 

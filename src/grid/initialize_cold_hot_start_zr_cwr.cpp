@@ -227,7 +227,8 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
         stop_initializing(hot, " CANNOT READ HOT START DATASET PARMS: " + zarn_failure_reason(status));
 
     const ParmsLayout needed = parms_layout(m.settings);
-    const std::optional<ParmsLayout> saved = parms_layout_of_count(static_cast<std::size_t>(std::max(count, 0)));
+    const std::optional<ParmsLayout> saved =
+        parms_layout_of_count(static_cast<std::size_t>(std::max(count, 0)));
     if (!saved || !saved->covers(needed)) {
         stop_initializing(
             hot, " HOT START DATASET PARMS HOLDS " + std::to_string(count) + " RUN COUNTERS" +

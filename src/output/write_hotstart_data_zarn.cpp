@@ -47,7 +47,9 @@ const std::array<HotstartDataset, 8> hotstart_datasets = {{
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.sal, v); }},
     {"PARMS", always,
-     [](const Model& m, std::vector<float>& v) { v = parms_values(run_counters(m), parms_layout(m.settings)); }},
+     [](const Model& m, std::vector<float>& v) {
+         v = parms_values(run_counters(m), parms_layout(m.settings));
+     }},
 }};
 
 } // namespace

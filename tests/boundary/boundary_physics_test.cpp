@@ -85,7 +85,7 @@ TEST(BoundaryPhysics, TidalBoundaryFollowsTheConstituentSumEveryStep)
         const double t = m.clock.timehrs;
         test::advance_hydro_step(m);
         ASSERT_EQ(m.clock.ramp, static_cast<float>(0.5 - 0.5 * std::cos(std::min(t, ramp_hours) *
-                                                                         3.141592653589793 / ramp_hours)));
+                                                                        3.141592653589793 / ramp_hours)));
         const double tide = double(m.clock.ramp) * (0.6 * std::cos((t * 28.9841 - 40.0) * 0.017453293) +
                                                     0.25 * std::cos((t * 30.0 - -70.0) * 0.017453293));
         for (int row = 1; row <= 4; ++row) {

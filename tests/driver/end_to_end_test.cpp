@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "support/read_dataset.hpp"
 #include "support/run_folder.hpp"
-#include "zarn/zarn.hpp"
 
 namespace ktz {
 namespace {
@@ -28,31 +28,6 @@ test::BasinSpec bay()
     spec.ny = 4;
     spec.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
     return spec;
-}
-
-struct Dataset {
-    std::vector<double> times;
-    std::vector<float> values; // of the requested time step
-};
-
-Dataset read_dataset(const std::string& file_name, const std::string& path, int step, int ncomponents = 1)
-{
-    Dataset d;
-    zarn::File file;
-    zarn::Group dataset;
-    if (zarn::zr_open_file(file_name, true, file) < 0 || zarn::zr_open_group(file, path, dataset) < 0) return d;
-    int count = 0;
-    int nvalues = 0;
-    zarn::zr_get_dataset_num_times(dataset, count);
-    zarn::zr_get_dataset_numvals(dataset, nvalues);
-    d.times.resize(static_cast<std::size_t>(count));
-    zarn::zr_get_dataset_times(dataset, d.times);
-    d.values.resize(static_cast<std::size_t>(nvalues * ncomponents));
-    if (ncomponents == 1)
-        zarn::zr_read_scalar_values_timestep(dataset, step, d.values);
-    else
-        zarn::zr_read_vector_values_timestep(dataset, step, ncomponents, d.values);
-    return d;
 }
 
 std::size_t count_lines(const std::string& text)
@@ -99,24 +74,26 @@ TEST(EndToEnd, TidalBayRunsCleanlyAndWritesItsSolutionAndTimeSeries)
     // Each list time once, stamped with its time.
     const std::string solution = run.file("bay_sol.h5");
     const std::vector<double> quarters = {0.0, 0.25, 0.5, 0.75, 1.0};
-    const Dataset start = read_dataset(solution, "Datasets/Solution/elev", 1);
+    const test::StoredDataset start = test::read_dataset(solution, "Datasets/Solution/elev", 1);
     EXPECT_EQ(start.times, quarters);
-    EXPECT_EQ(read_dataset(solution, "Datasets/Solution/vel", 1, 2).times, quarters);
+    EXPECT_EQ(test::read_dataset(solution, "Datasets/Solution/vel", 1, 2).times, quarters);
     ASSERT_EQ(start.values.size(), 32u);
-    const auto at = [](const Dataset& d, int ix, int iy) { return d.values[static_cast<std::size_t>((iy - 1) * 8 + ix - 1)]; };
+    const auto at = [](const test::StoredDataset& d, int ix, int iy) {
+        return d.values[static_cast<std::size_t>((iy - 1) * 8 + ix - 1)];
+    };
     EXPECT_EQ(at(start, 1, 1), 0.0f) << "the ramp starts from rest";
     EXPECT_EQ(at(start, 5, 2), -999.0f) << "the rock";
 
     // At 1 hour the ramp is long over: the boundary cells stand at the constituent, 0.5 m
     // cos(28.9841 degrees/h x 1 h), imposed at the start of the step that writes them; the tide has
     // set the whole bay moving.
-    const Dataset end = read_dataset(solution, "Datasets/Solution/elev", 5);
+    const test::StoredDataset end = test::read_dataset(solution, "Datasets/Solution/elev", 5);
     const double tide = 0.5 * std::cos(28.9841 * 0.017453293);
     for (int iy = 1; iy <= 4; ++iy)
         EXPECT_NEAR(at(end, 1, iy), tide, 1e-6) << "row " << iy;
     EXPECT_GT(std::fabs(at(end, 8, 3)), 0.05f) << "the far end of the bay";
     EXPECT_EQ(at(end, 5, 2), -999.0f);
-    const Dataset velocity = read_dataset(solution, "Datasets/Solution/vel", 3, 2);
+    const test::StoredDataset velocity = test::read_dataset(solution, "Datasets/Solution/vel", 3, 2);
     EXPECT_GT(std::fabs(velocity.values[2 * (2 * 8 + 4 - 1)]), 0.001f) << "flow past the rock";
 
     // A header and a line every 10 minutes of the hour, 0 included.

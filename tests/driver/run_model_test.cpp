@@ -54,10 +54,13 @@ TEST(RunModel, SteeredHotStartBeginsAtTheSteeringTime)
         Reporter quiet = Reporter::capturing();
         write_hotstart_data_zarn(saved, dir.file("hot.h5"), 3.0 * 3600.0, quiet);
     }
-    const std::string control = dir.write(
-        "bay.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 1800\nDURATION_RUN 1\nSTEERING_TIME 3\n"
-                       "INITIAL_STARTUP_FILE '" + dir.file("hot.h5") + "'\nHOT_START_TIME 4\n"
-                       "HOT_START_OUTPUT_FILE '" + dir.file("next.h5") + "'\n" + cards);
+    const std::string control =
+        dir.write("bay.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 1800\nDURATION_RUN 1\nSTEERING_TIME 3\n"
+                                 "INITIAL_STARTUP_FILE '" +
+                                     dir.file("hot.h5") +
+                                     "'\nHOT_START_TIME 4\n"
+                                     "HOT_START_OUTPUT_FILE '" +
+                                     dir.file("next.h5") + "'\n" + cards);
     Model m;
     Reporter rep = Reporter::capturing();
     run_model({control}, m, rep);

@@ -393,8 +393,9 @@ TEST(HotStart, OutputListPositionsComeBackWithinTheirLists)
     steps[0].fields["PARMS"] = {4, 1, 0, 0};
     write_hot_start(dir.file("hot.h5"), m, steps);
     const FatalError e = hot_start_error(m);
-    EXPECT_NE(e.diag_text.find("PARMS GIVES OUTPUT LIST POSITION 4 FOR WSE_OUT_TIMES_LIST, WHOSE LIST HAS 3 TIMES"),
-              std::string::npos)
+    EXPECT_NE(
+        e.diag_text.find("PARMS GIVES OUTPUT LIST POSITION 4 FOR WSE_OUT_TIMES_LIST, WHOSE LIST HAS 3 TIMES"),
+        std::string::npos)
         << e.diag_text;
 }
 

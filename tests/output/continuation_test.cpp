@@ -104,8 +104,9 @@ const std::vector<double> hourly_quarters = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.
 
 // The observation files of a continued run go on after `restart` hours as the uninterrupted run's
 // do, with one header: the same clocks, the same values to the precision they are written in.
-void expect_same_observations_after(const std::filesystem::path& whole_dir, const std::filesystem::path& split_dir,
-                                    double restart, std::initializer_list<const char*> names)
+void expect_same_observations_after(const std::filesystem::path& whole_dir,
+                                    const std::filesystem::path& split_dir, double restart,
+                                    std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         const std::vector<std::string> whole_lines = lines_after((whole_dir / name).string(), restart);
@@ -129,7 +130,8 @@ void expect_same_observations_after(const std::filesystem::path& whole_dir, cons
 
 // One solution file each, every quarter hour once; the continued run's steps after the first hour
 // those of the uninterrupted run.
-void expect_same_solution_after_the_first_hour(const std::string& whole_solution, const std::string& split_solution)
+void expect_same_solution_after_the_first_hour(const std::string& whole_solution,
+                                               const std::string& split_solution)
 {
     for (const char* path : {elev, vel}) {
         EXPECT_EQ(test::read_dataset(whole_solution, path).times, hourly_quarters) << path;
@@ -270,14 +272,17 @@ void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder
 {
     double largest_flow = 0.0;
     for (const char* field : {"ETA", "U", "V", "Qx", "Qy"}) {
-        const test::StoredDataset a = test::read_dataset(whole.file("final.h5"), std::string("HotstartInfo/") + field);
-        const test::StoredDataset b = test::read_dataset(split.file("final.h5"), std::string("HotstartInfo/") + field);
+        const test::StoredDataset a =
+            test::read_dataset(whole.file("final.h5"), std::string("HotstartInfo/") + field);
+        const test::StoredDataset b =
+            test::read_dataset(split.file("final.h5"), std::string("HotstartInfo/") + field);
         ASSERT_EQ(a.times, std::vector<double>{7200.0}) << field;
         ASSERT_EQ(b.times, std::vector<double>{7200.0}) << field;
         ASSERT_EQ(a.values.size(), b.values.size());
         for (std::size_t i = 0; i < a.values.size(); ++i) {
             EXPECT_NEAR(b.values[i], a.values[i], 1.0e-6) << field << ", cell " << i + 1;
-            if (std::string(field) == "Qx") largest_flow = std::max(largest_flow, std::fabs(double(a.values[i])));
+            if (std::string(field) == "Qx")
+                largest_flow = std::max(largest_flow, std::fabs(double(a.values[i])));
         }
     }
     EXPECT_GT(largest_flow, 0.01) << "the bay still moves after two hours";
@@ -289,16 +294,19 @@ TEST(ContinuedProgramRun, EndsWhereTheUninterruptedRunEnds)
     const std::unique_ptr<test::RunFolder> whole = whole_bay_run();
 
     const std::unique_ptr<test::RunFolder> split = bay_folder();
-    write_bay_control(*split, "first.ktcards", "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_bay_control(*split, "first.ktcards",
+                      "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
     write_bay_control(*split, "second.ktcards",
                       "DURATION_RUN 1\nINITIAL_STARTUP_FILE hot.h5\n"
                       "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
     run_cleanly(*split, "first.ktcards");
-    EXPECT_EQ(test::read_dataset(split->file("hot.h5"), "HotstartInfo/DEPTH").times, std::vector<double>{3600.0});
+    EXPECT_EQ(test::read_dataset(split->file("hot.h5"), "HotstartInfo/DEPTH").times,
+              std::vector<double>{3600.0});
     run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
 
     expect_same_final_state(*whole, *split);
-    expect_same_observations_after(whole->path(), split->path(), 1.0, {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_observations_after(whole->path(), split->path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), split->file("bay_sol.h5"));
 }
 
@@ -313,11 +321,14 @@ TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
     const std::unique_ptr<test::RunFolder> chain = bay_folder();
     const std::string automatic = "AUTO_HOT_START_INTERVAL 0.5\nHOT_START_OUTPUT_FILE hot.h5\n";
     write_bay_control(*chain, "c1.ktcards", "DURATION_RUN 1\n" + automatic);
-    write_bay_control(*chain, "c2.ktcards", "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" + automatic);
+    write_bay_control(*chain, "c2.ktcards",
+                      "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" + automatic);
     write_bay_control(*chain, "c3.ktcards",
                       "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n"
                       "AUTO_HOT_START_INTERVAL 0.5\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
-    const auto saved_times = [&] { return test::read_dataset(chain->file("AUTO_HOTSTART.H5"), "HotstartInfo/DEPTH").times; };
+    const auto saved_times = [&] {
+        return test::read_dataset(chain->file("AUTO_HOTSTART.H5"), "HotstartInfo/DEPTH").times;
+    };
     const auto info = [&](const char* seconds) {
         return " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n " + seconds + "\n";
     };
@@ -335,7 +346,8 @@ TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
     EXPECT_EQ(chain->text_of("HOTSTART.INFO"), info("7200.0000"));
 
     expect_same_final_state(*whole, *chain);
-    expect_same_observations_after(whole->path(), chain->path(), 1.0, {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_observations_after(whole->path(), chain->path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), chain->file("bay_sol.h5"));
 }
 

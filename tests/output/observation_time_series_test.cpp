@@ -75,7 +75,7 @@ protected:
     }
 
     test::TempDir dir;
-    test::WorkingDirectory cwd{dir.path()};
+    test::WorkingFolder cwd{dir.path()};
     Model m = test::output_basin();
     Reporter rep = Reporter::capturing();
 };
