@@ -7,6 +7,7 @@
 
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
+#include "driver/text_tools.hpp"
 #include "grid/grid.hpp"
 
 namespace ktz {
@@ -58,16 +59,10 @@ std::vector<int> computational_cells(const Model& m, const std::vector<int>& gri
     const Cells& c = m.cells;
     std::vector<int> cells;
     for (int g : grid_cells) {
-        if (g < 1 || g > c.ncells_grid) {
+        if (const std::string why = why_not_a_water_cell(c, g); !why.empty())
             throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
-                                           ", WHICH IS NOT IN THE GRID (CELLS 1 TO " +
-                                           std::to_string(c.ncells_grid) + ")");
-        }
+                                           ", WHICH " + upcase(why));
         const int i = c.grid_to_cell[static_cast<std::size_t>(g)];
-        if (i == 0) {
-            throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
-                                           ", A LAND CELL THAT THE MODEL DOES NOT COMPUTE");
-        }
         cells.push_back(i);
     }
     return cells;

@@ -262,7 +262,7 @@ TEST(BoundaryInputErrors, EachStopsTheRunNamingCardFileGroupAndValue)
          [](BoundaryCase&, const std::string& f) {
              write_discharge_string(f, "G", {1, 10}, {0, 2}, {1, 1});
          },
-         "QDRIVER_CELLSTRING", "cell id 10 of \"Cells\" is not in the grid (ids 1 to 9)"},
+         "QDRIVER_CELLSTRING", "cell id 10 of \"Cells\" is not in the grid (cells 1 to 9)"},
         {"id zero",
          [](BoundaryCase&, const std::string& f) {
              write_water_level_string(f, "G", {0}, {0, 2}, {1, 1});

@@ -117,7 +117,7 @@ TEST(EndToEnd, FatalInputEndsWithItsMessageInTheDiagnosticFile)
         {"a boundary cell outside the grid",
          "HYDRO_TIMESTEP 10\nDURATION_RUN 1\nHDRIVER_CELLSTRING bc.h5 'West'\n",
          "HDRIVER_CELLSTRING file \"bc.h5\", group \"West\": cell id 99 of \"Cells\" is not in the grid "
-         "(ids 1 to 32)"},
+         "(cells 1 to 32)"},
         {"a boundary series that ends before the run",
          "HYDRO_TIMESTEP 10\nDURATION_RUN 3\nMULTI_HDRIVER_CELLSTRING bc.h5 'East'\n",
          "Insufficient amount of Boundary Condition information"},
