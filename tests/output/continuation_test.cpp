@@ -72,14 +72,7 @@ void run(Model& m, Reporter& rep)
         advance_one_step(m, rep);
 }
 
-std::vector<std::string> lines_of(const std::string& name)
-{
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::lines_of;
 
 // The data lines whose clock lies after `hours`.
 std::vector<std::string> lines_after(const std::string& name, double hours)

@@ -33,4 +33,13 @@ std::string read_text(const std::filesystem::path& path)
     return text.str();
 }
 
+std::vector<std::string> lines_of(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 } // namespace ktz::test

@@ -3,6 +3,7 @@
 // at its end (so every pause returns at once), the console kept for the test.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ktz::test {
 
@@ -14,7 +15,8 @@ struct ProcessResult {
 // Runs ktzflow with `args` in the folder `dir`.
 ProcessResult run_ktzflow(const std::filesystem::path& dir, const std::string& args);
 
-// The whole text of a file ("" when it cannot be read).
+// The whole text of a file ("" when it cannot be read), and its lines.
 std::string read_text(const std::filesystem::path& path);
+std::vector<std::string> lines_of(const std::filesystem::path& path);
 
 } // namespace ktz::test
