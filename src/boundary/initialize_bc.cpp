@@ -170,11 +170,11 @@ void initialize_tidal_string(Model& m, Reporter& rep)
     if (!tidal.enabled) return;
     const StringSource source{"TIDAL_CELLSTRING", s.params_file, s.tidal_cellstring};
     if (s.calc_salinity) {
-        // The tidal string has no times of its own: its constant salinity holds to the run end.
+        // The tidal string has no times of its own: its constant salinity holds for good, also
+        // when a continuation moves the end of the run later than it is known here.
         const double run_end = bc_run_end(m);
         const BoundaryGroup group(source);
-        m.bc.salinity.push_back(
-            read_salinity_series(group, static_cast<float>(run_end), s.salinity_ic, run_end));
+        m.bc.salinity.push_back(read_salinity_series(group, 1.0e8f, s.salinity_ic, run_end));
     }
     for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
         tidal.amplitude[k] = s.tidal_constituents[k].amplitude;
