@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driver/fatal_error.hpp"
+#include "driver/text_tools.hpp"
 #include "grid/cells.hpp"
 
 namespace ktz {
@@ -11,11 +12,7 @@ namespace {
 
 std::string number_text(double value)
 {
-    if (std::isnan(value)) return "NaN";
-    std::string text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
+    return std::isnan(value) ? std::string("NaN") : plain_number(value);
 }
 
 std::string property_name(std::string_view where_name, std::string_view name)
@@ -129,13 +126,9 @@ std::vector<int> to_computational_cells(const std::vector<int>& grid_ids, const 
     std::vector<int> result;
     result.reserve(grid_ids.size());
     for (int id : grid_ids) {
-        if (id < 1 || id > cells.ncells_grid) {
-            fail_with(source, "cell id " + std::to_string(id) +
-                                  " of \"Cells\" is not in the grid (ids 1 to " +
-                                  std::to_string(cells.ncells_grid) + ")");
-        }
+        if (const std::string why = why_not_a_water_cell(cells, id); !why.empty())
+            fail_with(source, "cell id " + std::to_string(id) + " of \"Cells\" " + why);
         const int cell = cells.grid_to_cell[static_cast<std::size_t>(id)];
-        if (cell == 0) fail_with(source, "cell id " + std::to_string(id) + " of \"Cells\" is a land cell");
         result.push_back(cell);
     }
     return result;

@@ -14,7 +14,6 @@
 //   - a file that is one of the run's inputs (control, grid, parameter or boundary file) is never
 //     deleted, whatever the output cards say.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,22 +22,13 @@
 #include "boundary/boundaries.hpp"
 #include "driver/reporter.hpp"
 #include "driver/settings.hpp"
+#include "driver/text_tools.hpp"
 
 namespace ktz {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed_upper(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    std::string word = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    return word;
-}
 
 // The absolute path of `name` with its folder resolved (links, "." and ".."); the last component
 // is kept as it is, so that a link is judged, and deleted, as the link.
@@ -92,7 +82,7 @@ void delete_earlier_outputs(const Settings& s, Reporter& rep)
                               {"AUTO_HOTSTART.H5", "the automatic hot-start file"},
                               {s.steering_file, "the steering file"}};
     for (const Output& output : outputs) {
-        const std::string word = trimmed_upper(output.name);
+        const std::string word = keyword(output.name);
         if (word.empty() || word == "NONE") continue;
         const fs::path file = resolve(output.name, working_folder);
         const fs::file_status status = fs::symlink_status(file, error);
@@ -111,12 +101,11 @@ void delete_earlier_outputs(const Settings& s, Reporter& rep)
             warn("it lies outside the run folder");
             continue;
         }
-        const bool is_input =
-            fs::is_regular_file(status) &&
-            std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
-                std::error_code ignored;
-                return !trimmed_upper(input).empty() && fs::equivalent(file, input, ignored);
-            });
+        const bool is_input = fs::is_regular_file(status) &&
+                              std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
+                                  std::error_code ignored;
+                                  return !keyword(input).empty() && fs::equivalent(file, input, ignored);
+                              });
         if (is_input) {
             warn("it is an input file of this run");
             continue;

@@ -4,7 +4,6 @@
 // continuity of every string cell (its level is imposed), and the momentum of its faces towards
 // the outside and towards its string neighbours. Faces towards other interior cells keep theirs.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -13,19 +12,11 @@
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
 #include "driver/reporter.hpp"
+#include "grid/grid.hpp"
 
 namespace ktz {
 
 namespace {
-
-bool cold_start(const Settings& s)
-{
-    std::string word;
-    for (char ch : s.initial_startup_file) {
-        if (ch != ' ') word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    return word.empty() || word == "NONE" || word == "DEFAULT";
-}
 
 // The cell at position p of a string of n cells: its neighbours in the string are the cells at
 // max(p - 1, first) and min(p + 1, last).
@@ -109,7 +100,7 @@ double bc_run_end(const Model& m)
 
 void initialize_bc(Model& m, Reporter& rep)
 {
-    if (cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
+    if (is_cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
     check_constituent_block(m.settings);
 
     Boundaries& bc = m.bc;
@@ -179,11 +170,11 @@ void initialize_tidal_string(Model& m, Reporter& rep)
     if (!tidal.enabled) return;
     const StringSource source{"TIDAL_CELLSTRING", s.params_file, s.tidal_cellstring};
     if (s.calc_salinity) {
-        // The tidal string has no times of its own: its constant salinity holds to the run end.
+        // The tidal string has no times of its own: its constant salinity holds for good, also
+        // when a continuation moves the end of the run later than it is known here.
         const double run_end = bc_run_end(m);
         const BoundaryGroup group(source);
-        m.bc.salinity.push_back(
-            read_salinity_series(group, static_cast<float>(run_end), s.salinity_ic, run_end));
+        m.bc.salinity.push_back(read_salinity_series(group, 1.0e8f, s.salinity_ic, run_end));
     }
     for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
         tidal.amplitude[k] = s.tidal_constituents[k].amplitude;

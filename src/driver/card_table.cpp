@@ -56,7 +56,7 @@ void say_not_available(Reporter& rep, std::string_view card)
 
 bool is_none(std::string_view text)
 {
-    return upcase(trim(text)) == "NONE";
+    return keyword(text) == "NONE";
 }
 
 std::string normalized_none(const std::string& text)
@@ -66,7 +66,7 @@ std::string normalized_none(const std::string& text)
 
 std::string startup_file_setting(const std::string& name)
 {
-    const std::string word = upcase(trim(name));
+    const std::string word = keyword(name);
     return word == "DEFAULT" || word == "NONE" ? std::string("NONE") : name;
 }
 

@@ -77,12 +77,16 @@ void read_global_dataset(CardLine& card, CardContext& x, OutputDatasetCard& data
     x.s.solution_file = file;
 }
 
-// The solution file of the default naming: the grid file name up to and including its last
-// "_", followed by "sol.h5"; its datasets lie under "Datasets/" and the simulation label.
+// The solution file of the default naming: in the grid file's folder, the grid file's name up to
+// and including its last "_", followed by "sol.h5" ("/runs/bay_grid.h5" gives "/runs/bay_sol.h5");
+// "sol.h5" when the name has no "_". Only the name is searched: a "_" in a folder name
+// ("/data/my_runs/grid.h5") must not put the solution outside the run's folder.
 std::string default_solution_file(const Settings& s)
 {
-    const auto underscore = s.grid_file.find_last_of('_');
-    return (underscore == std::string::npos ? std::string() : s.grid_file.substr(0, underscore + 1)) +
+    const std::string folder = fileparts(s.grid_file).directory;
+    const std::string name = s.grid_file.substr(folder.size());
+    const auto underscore = name.find_last_of('_');
+    return folder + (underscore == std::string::npos ? std::string() : name.substr(0, underscore + 1)) +
            "sol.h5";
 }
 

@@ -1,14 +1,20 @@
+#include "boundary/boundary_group.hpp"
+#include "driver/fatal_error.hpp"
 #include "driver/zarn_card_readers.hpp"
 
 namespace ktz {
 
-// The cell list lives in the grid data model (the Zarn library). This is the one place the card
-// reader asks for it: once the library is part of the build, the list is read here, when the
-// card is met, and a missing file, group or property stops the run naming the card and the file.
-// Until then the card records the string's path and sets the tidal flag, and the list is empty.
+// The tidal string's cells are read when its card is met, from the group at the card's path in
+// the PARAMS_FILE file (the card's own file item is not used). The boundary reader checks them:
+// a missing file, group or "Cells" property stops the run naming the card, the file and the group.
 void read_tidal_cellstring_cells(Settings& s)
 {
-    s.tidal_cells.clear();
+    if (s.params_file.empty()) {
+        throw FatalError(kSeeDiag, " ERROR: TIDAL_CELLSTRING \"" + s.tidal_cellstring +
+                                       "\": its cells are read from the PARAMS_FILE file, and no "
+                                       "PARAMS_FILE card comes before it");
+    }
+    s.tidal_cells = read_string_cells({"TIDAL_CELLSTRING", s.params_file, s.tidal_cellstring});
 }
 
 } // namespace ktz

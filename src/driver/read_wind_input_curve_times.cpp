@@ -1,14 +1,15 @@
+#include "boundary/boundary_group.hpp"
 #include "driver/zarn_card_readers.hpp"
 
 namespace ktz {
 
-// The wind curve lives in a Zarn file. This is the one place the card reader asks for its
-// length: once the data-model library is part of the build, the "Times" property is read here,
-// when the card is met, and a missing file, group or property stops the run naming the card and
-// the file. Until then the card records the file and path and the curve has no times.
+// The wind curve's length is read when its card is met: the "Times" property of the group at the
+// card's path in the card's file. A missing file, group or property, or a time that is not a
+// number, stops the run naming the card, the file and the group.
 void read_wind_input_curve_times(Settings& s)
 {
-    s.wind_curve_ntimes = 0;
+    const BoundaryGroup curve({"WIND_INPUT_CURVE", s.wind_curve_file, s.wind_curve_path});
+    s.wind_curve_ntimes = static_cast<int>(curve.floats("Times").size());
 }
 
 } // namespace ktz

@@ -6,8 +6,10 @@
 #include "driver/control_file.hpp"
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
+#include "driver/structure_cards.hpp"
 #include "driver/text_tools.hpp"
 #include "driver/time_loop.hpp"
+#include "grid/grid.hpp"
 #include "output/zarn_helpers.hpp"
 
 namespace ktz {
@@ -31,21 +33,25 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     read_control_file(m.settings, rep); // with its companion card files and the missing-card checks
     m.outputs.reftime = compute_reftime(m.settings); // reference date and time from STARTING_JDATE(_HOUR)
     read_cohesive_card_file(m.settings, rep);
-    // count_grid_cells(m, rep);                        grid size and the per-grid-cell grain size
+    count_grid_cells_and_d50(m, rep);                // grid size and the per-grid-cell grain size
     compute_derived_switches(m, rep);
-    // read_grid_zarn(m, rep);                          grid, cell numbering, neighbours, geometry
-    // check_structure_cells(m.settings, m.cells);      rubble mounds and culverts on water cells
-    print_status(m, rep);                               // setup information
+    read_grid_zarn(m, rep);                          // grid, cell numbering, neighbours, geometry
+    initialize_hydro(m);                             // solver arrays and the cold-start levels
+    check_structure_cells(m.settings, m.cells);      // rubble mounds and culverts on water cells
+    print_status(m, rep);                            // setup information
 
     // Initialisers, in this order
-    // initialize_bc(m, rep);                           boundary strings and their series
-    // initialize_stresses(m, rep);                     waves, wind and pressure
-    // initialize_extrapolations_cwr(m);                face-extrapolation lists
+    initialize_bc(m, rep);                           // boundary strings and their series
+    // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
+    initialize_extrapolations_cwr(m);                // face-extrapolation lists
     // initialize_transport(m, rep);                    sediment transport
-    // initialize_output_lists_cwr(m, rep);             solution output times
-    // initialize_cell_outputs_ascii_cwr(m, rep);       observation-cell files
+    initialize_output_lists_cwr(m);                  // solution output times
+    initialize_cell_outputs_ascii_cwr(m);            // observation-cell files
     // initialize_structures_cwr(m, rep);               rubble mounds and culverts
-    // initialize_cold_hot_start_zr_cwr(m, rep);        initial state
+    initialize_cold_hot_start_zr_cwr(m, rep);        // initial state
+    // A continuation moves the end of the run later than initialize_bc knew it: every boundary
+    // series must still reach it.
+    check_bc_run_end(m, m.clock.run_end_time);
     // if (m.settings.global_statistics) init_sim_stats(m, rep);
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
@@ -82,7 +88,7 @@ void compute_derived_switches(Model& m, Reporter&)
 
     // Gravity is the constant of constants.hpp. Steering mode was set by its cards.
     clock.run_end_time = s.duration_run;
-    if (s.initial_startup_file == "NONE") {
+    if (is_cold_start(s)) {
         clock.timehrs = 0.0;
         clock.timesecs = 0.0;
     } else if (s.steering) {
@@ -90,7 +96,8 @@ void compute_derived_switches(Model& m, Reporter&)
         clock.timesecs = 3600.0 * s.elapsed_time;
         clock.run_end_time += s.elapsed_time;
     }
-    // A hot start without steering leaves the clock to the hot-start reader.
+    // A hot start without steering leaves the clock to the hot-start reader, which continues from
+    // the last time saved and moves the run end (and DURATION_RUN) on by it.
 
     if (s.openmp_threads >= 1) omp_set_num_threads(s.openmp_threads);
 
@@ -113,8 +120,9 @@ void finish_run(Model& m, Reporter& rep)
 {
     if (m.settings.steering) {
         // The hand-over is stamped with the requested hot-start time, whatever the clock reached.
-        m.clock.timesecs = rround8(m.settings.hot_start_time * 3600.0, 8);
-        // if (m.settings.hot_start_output) write_hotstart_data_zarn(m, rep);
+        const Settings& s = m.settings;
+        m.clock.timesecs = rround8(3600.0 * s.hot_start_time, 8);
+        if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
         // write_steering_data(m, rep);
     }
     rep.console("");

@@ -54,17 +54,9 @@ void fill_structure_values(CardLine& card, CardContext& x, std::vector<T>& value
 
 void check_cell(const Cells& cells, const char* card, int id)
 {
-    const bool in_grid =
-        id >= 1 && id <= cells.ncells_grid && static_cast<std::size_t>(id) < cells.grid_to_cell.size();
-    if (!in_grid) {
-        throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + ": cell " + std::to_string(id) +
-                                       " is not a cell of the grid (1 to " +
-                                       std::to_string(cells.ncells_grid) + ")");
-    }
-    if (cells.grid_to_cell[static_cast<std::size_t>(id)] <= 0) {
-        throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + ": cell " + std::to_string(id) +
-                                       " is not a water cell of the grid");
-    }
+    if (const std::string why = why_not_a_water_cell(cells, id); !why.empty())
+        throw FatalError(kSeeDiag,
+                         std::string(" ERROR: ") + card + ": cell " + std::to_string(id) + " " + why);
 }
 
 } // namespace

@@ -33,6 +33,23 @@ std::string trim(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string trim_right(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string{} : std::string(text.substr(0, end + 1));
+}
+
+std::string keyword(std::string_view text)
+{
+    return upcase(trim(text));
+}
+
+bool names_nothing(std::string_view value)
+{
+    const std::string word = keyword(value);
+    return word.empty() || word == "NONE";
+}
+
 FileParts fileparts(std::string_view name)
 {
     FileParts parts;

@@ -16,6 +16,15 @@ std::string upcase(std::string_view text);
 // `text` without leading and trailing blanks (tabs count as blanks).
 std::string trim(std::string_view text);
 
+// `text` without trailing blanks, as card values are compared and written.
+std::string trim_right(std::string_view text);
+
+// `text` without leading and trailing blanks, in upper case: a keyword as the cards compare it.
+std::string keyword(std::string_view text);
+
+// True for a card value that names nothing: empty, or "NONE" in any case.
+bool names_nothing(std::string_view value);
+
 // Directory (up to and including the last "/" or "\"), base name and extension (after the last
 // "." of the base name, without the dot) of a file name. A name ending in "\" is all directory.
 struct FileParts {

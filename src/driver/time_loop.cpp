@@ -9,7 +9,7 @@
 #include "driver/constants.hpp"
 #include "driver/fatal_error.hpp"
 #include "driver/text_tools.hpp"
-#include "hydro/hydro.hpp"
+#include "driver/model.hpp"
 
 namespace ktz {
 
@@ -69,21 +69,21 @@ std::string elapsed_time_line(std::string_view label, double seconds)
 
 // Outputs come before the flow update on purpose: a step writes the state the previous step
 // left. The routines of the processes join the step at their places as they are built.
-void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
+void advance_one_step(Model& m, Reporter& rep)
 {
     update_ramp(m.clock, m.settings);
 
     // Boundaries, waves and extrapolations for this step
-    // update_wse_bc(m);                        water-level and tidal boundaries
-    // update_q_bc(m);                          flow boundaries
+    update_wse_bc(m);                           // water-level and tidal boundaries
+    update_q_bc(m);                             // flow boundaries
     update_uv_from_qxqy(m);                     // face velocities from the face flows
     // update_rad_str(m);                       radiation stresses
     // update_waves(m);                         wave heights, periods and directions
     update_q_and_u_extrapolations(m);           // flows and velocities beyond the boundaries
 
     // Outputs of the state the previous step left
-    // write_global_outputs_mb(m, rep);         solution file
-    // write_cell_outputs_ascii(m, rep);        observation-cell time series
+    write_global_outputs_mb(m, rep);            // solution file
+    write_cell_outputs_ascii(m);                // observation-cell time series
 
     // Flow
     // update_wind(m);                          wind stress and atmospheric pressure
@@ -91,7 +91,7 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
     updatemomentum(m);                          // face flows
     update_wetdry(m);                           // dry-face limiter
     update_wse(m);                              // continuity: new water levels
-    // update_wabc(m);                          water-level/velocity boundaries
+    update_wabc(m);                             // along-boundary flow and wave set-up
 
     // Transport
     // update_sedtrans(m, rep);                 sediment transport and bed change
@@ -102,7 +102,7 @@ void advance_one_step(Model& m, [[maybe_unused]] Reporter& rep)
     update_variables(m);                        // new state becomes the old state
     // if (m.settings.global_statistics) sim_stats(m);
     advance_clock(m.clock, m.settings);
-    // check_auto_or_normal_hotstart_write(m, rep);  hot-start file when one is due
+    check_auto_or_normal_hotstart_write(m, rep); // hot-start file when one is due
 }
 
 void run_time_loop(Model& m, Reporter& rep)

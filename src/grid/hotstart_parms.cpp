@@ -4,7 +4,66 @@
 #include <cassert>
 #include <cmath>
 
+#include "driver/model.hpp"
+
 namespace ktz {
+
+bool ParmsLayout::covers(const ParmsLayout& needed) const
+{
+    return (sediment || !needed.sediment) &&
+           ((sediment && cohesive) || !(needed.sediment && needed.cohesive)) &&
+           (salinity || !needed.salinity);
+}
+
+std::string ParmsLayout::describe() const
+{
+    std::string text = "HYDRODYNAMICS";
+    if (sediment) text += ", SEDIMENT TRANSPORT";
+    if (sediment && cohesive) text += ", COHESIVE SEDIMENT";
+    if (salinity) text += ", SALINITY";
+    return text;
+}
+
+ParmsLayout parms_layout(const Settings& s)
+{
+    ParmsLayout layout;
+    layout.sediment = s.calc_sediment_transport;
+    layout.cohesive = s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_COHES;
+    layout.salinity = s.calc_salinity;
+    return layout;
+}
+
+std::optional<ParmsLayout> parms_layout_of_count(std::size_t count)
+{
+    for (const bool sediment : {false, true}) {
+        for (const bool cohesive : {false, true}) {
+            if (cohesive && !sediment) continue;
+            for (const bool salinity : {false, true}) {
+                const ParmsLayout layout{sediment, cohesive, salinity};
+                if (static_cast<std::size_t>(layout.count()) == count) return layout;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+RunCounters run_counters(const Model& m)
+{
+    const Outputs& o = m.outputs;
+    RunCounters counters;
+    counters.wse_output_next = o.group(OutputGroupName::wse).k;
+    counters.vel_output_next = o.group(OutputGroupName::vel).k;
+    counters.obs_next_time_1 = o.flow_obs.next_time;
+    counters.obs_next_time_2 = o.elev_obs.next_time;
+    counters.morph_elapsed = m.transport.morph_elapsed;
+    counters.sed_elapsed = m.transport.sed_elapsed;
+    counters.trans_output_next = o.group(OutputGroupName::trans).k;
+    counters.morph_output_next = o.group(OutputGroupName::morph).k;
+    counters.cohes_obs_next_time = o.cohesive_obs.next_time;
+    counters.salt_obs_next_time = o.salinity_obs.next_time;
+    counters.salt_elapsed = m.salinity.sal_elapsed;
+    return counters;
+}
 
 std::vector<float> parms_values(const RunCounters& counters, const ParmsLayout& layout)
 {

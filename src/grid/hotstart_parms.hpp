@@ -10,11 +10,17 @@
 //   8 next entry of the morphology output list        9 next time (h) of the cohesive group
 //   then the next time (h) of the salinity group and the salinity accumulator (s).
 // Values are stored in single precision; list entries and the salinity accumulator come back
-// truncated to whole numbers. The reader and the writer of hot-start files share this layout.
+// truncated to whole numbers. The writer and the reader of hot-start files share this layout.
+#include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace ktz {
+
+struct Model;
+struct Settings;
 
 struct ParmsLayout {
     bool sediment = false; // CALC_SEDIMENT_TRANSPORT
@@ -22,7 +28,19 @@ struct ParmsLayout {
     bool salinity = false; // CALC_SALINITY
 
     int count() const { return 4 + (sediment ? 4 : 0) + (sediment && cohesive ? 1 : 0) + (salinity ? 2 : 0); }
+    // True when a record of this layout holds every counter that `needed` restores.
+    bool covers(const ParmsLayout& needed) const;
+    // "HYDRODYNAMICS", "HYDRODYNAMICS, SEDIMENT TRANSPORT, SALINITY", ... for messages.
+    std::string describe() const;
 };
+
+// The layout of a run with these settings.
+ParmsLayout parms_layout(const Settings& s);
+
+// The layout of the run that wrote a record of `count` values. Every combination of switches gives
+// another length (4, 6, 8, 9, 10 or 11), so the length tells which counters a file holds; no layout
+// has any other length.
+std::optional<ParmsLayout> parms_layout_of_count(std::size_t count);
 
 struct RunCounters {
     int wse_output_next = 0;          // next entry of the water-level output list
@@ -35,8 +53,13 @@ struct RunCounters {
     int morph_output_next = 0;        // next entry of the morphology output list
     double cohes_obs_next_time = 0.0; // next output time (h) of the cohesive observation-cell group
     double salt_obs_next_time = 0.0;  // next output time (h) of the salinity observation-cell group
-    double salt_elapsed = 0.0;        // whole s since the last salinity calculation
+    double salt_elapsed = 0.0;        // s since the last salinity calculation
 };
+
+// Where the run stands: the list indices of the solution output, the next times of the
+// observation groups (flow rates first, then water levels and velocities), the transport and
+// salinity accumulators.
+RunCounters run_counters(const Model& m);
 
 // The layout.count() values of "PARMS" for these counters.
 std::vector<float> parms_values(const RunCounters& counters, const ParmsLayout& layout);

@@ -5,13 +5,16 @@
 // Hot start: the state saved in INITIAL_STARTUP_FILE (group "HotstartInfo", one dataset group per
 // field, one time step per save, times in seconds). A steered run restores the step saved at its
 // start time STEERING_TIME; an unsteered run continues from the last step saved: the clock starts
-// at that time and DURATION_RUN grows by it, so that the run still lasts DURATION_RUN hours. The
-// seconds clock keeps the start time of the time search (0 unsteered): automatic hot starts and the
-// single hot start are timed on it, counted from the start of this run.
+// at that time and DURATION_RUN grows by it, so that the run still lasts DURATION_RUN hours.
+// Both clocks start at that time. (Were the seconds clock left at 0, the hot starts of the
+// continued run would be stamped with the seconds since it began, and a continuation of those
+// would start at the wrong model time.) HOT_START_TIME and the automatic hot-start times are
+// therefore model times in every run.
 // Either way the time tolerance of the output tests and the first automatic hot-start time are set.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,7 @@ int choose_time_step(Model& m, const HotStartFile& hot, Reporter& rep)
         k = static_cast<int>(times.size());
         const double continued_hours = times.back() / 3600.0;
         clock.timehrs = continued_hours;
+        clock.timesecs = times.back();
         s.duration_run += continued_hours;
         clock.run_end_time += continued_hours;
         char line[96];
@@ -174,11 +178,71 @@ void derive_restored_state(Model& m)
     set_totdepth_and_wet(m);
 }
 
-// The counters return to their owners: positions 1, 2, 7 and 8 to the output lists of the
-// solution file, the observation-cell times to the observation groups, morph_elapsed and
-// sed_elapsed to the sediment transport, the last one to the salinity transport. Those records
-// join the model with their subsystems; each assignment belongs here then.
-void restore_run_counters([[maybe_unused]] Model& m, [[maybe_unused]] const RunCounters& counters) {}
+// The list index of the solution output group `name`, when the group writes: it must point into
+// this run's list (a file of a run with other output lists could point past its end).
+void restore_list_index(Model& m, const HotStartFile& hot, OutputGroupName name, int k, const char* card)
+{
+    OutputGroup& group = m.outputs.group(name);
+    if (!group.active) return;
+    if (k < 1 || k > group.n) {
+        stop_initializing(hot, " HOT START DATASET PARMS GIVES OUTPUT LIST POSITION " + std::to_string(k) +
+                                   " FOR " + card + ", WHOSE LIST HAS " + std::to_string(group.n) + " TIMES");
+    }
+    group.k = k;
+}
+
+// The counters return to their owners: the list positions to the solution output groups, the next
+// times to the observation-cell groups, the interval clocks to the sediment transport and the
+// salinity. Only the counters of this run's layout are taken.
+void restore_run_counters(Model& m, const HotStartFile& hot, const RunCounters& c, const ParmsLayout& layout)
+{
+    Outputs& o = m.outputs;
+    restore_list_index(m, hot, OutputGroupName::wse, c.wse_output_next, "WSE_OUT_TIMES_LIST");
+    restore_list_index(m, hot, OutputGroupName::vel, c.vel_output_next, "VEL_OUT_TIMES_LIST");
+    o.flow_obs.next_time = static_cast<float>(c.obs_next_time_1);
+    o.elev_obs.next_time = static_cast<float>(c.obs_next_time_2);
+    if (layout.sediment) {
+        m.transport.morph_elapsed = static_cast<float>(c.morph_elapsed);
+        m.transport.sed_elapsed = static_cast<float>(c.sed_elapsed);
+        restore_list_index(m, hot, OutputGroupName::trans, c.trans_output_next, "TRANS_OUT_TIMES_LIST");
+        restore_list_index(m, hot, OutputGroupName::morph, c.morph_output_next, "MORPH_OUT_TIMES_LIST");
+        if (layout.cohesive) o.cohesive_obs.next_time = static_cast<float>(c.cohes_obs_next_time);
+    }
+    if (layout.salinity) {
+        o.salinity_obs.next_time = static_cast<float>(c.salt_obs_next_time);
+        m.salinity.sal_elapsed = static_cast<float>(c.salt_elapsed);
+    }
+}
+
+// "PARMS" at step k. Its length tells the layout of the run that wrote it; that run must have kept
+// every counter this run needs (a run may continue without a process the saving run had, not the
+// other way round).
+void read_parms(Model& m, const HotStartFile& hot, int k)
+{
+    zarn::Group dataset;
+    if (zarn::zr_open_group(hot.info, "PARMS", dataset) < 0)
+        stop_initializing(hot, " CANNOT OPEN HOT START DATASET PARMS");
+    int count = 0;
+    if (const int status = zarn::zr_get_dataset_numvals(dataset, count); status < 0)
+        stop_initializing(hot, " CANNOT READ HOT START DATASET PARMS: " + zarn_failure_reason(status));
+
+    const ParmsLayout needed = parms_layout(m.settings);
+    const std::optional<ParmsLayout> saved =
+        parms_layout_of_count(static_cast<std::size_t>(std::max(count, 0)));
+    if (!saved || !saved->covers(needed)) {
+        stop_initializing(
+            hot, " HOT START DATASET PARMS HOLDS " + std::to_string(count) + " RUN COUNTERS" +
+                     (saved ? ", THOSE OF A RUN OF " + saved->describe() : std::string(", THOSE OF NO RUN")) +
+                     "; THIS RUN OF " + needed.describe() + " NEEDS " + std::to_string(needed.count()) +
+                     " (CHECK CALC_SEDIMENT_TRANSPORT, SED_TRANS_FORMULATION AND CALC_SALINITY AGAINST THE "
+                     "RUN THAT WROTE IT)");
+    }
+    const std::vector<float> parms =
+        read_field(hot, dataset, "PARMS", k, static_cast<std::size_t>(saved->count()), true);
+    if (!parms_are_readable(parms, *saved))
+        stop_initializing(hot, " HOT START DATASET PARMS HOLDS A VALUE THAT IS NOT A RUN COUNTER");
+    restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
+}
 
 // The optional records, as far as the run keeps them, and the run counters.
 void read_optional_records(Model& m, const HotStartFile& hot, int k)
@@ -203,21 +267,16 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
         restore(m.salinity.sal, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true));
     }
 
-    const ParmsLayout layout{s.calc_sediment_transport, /*cohesive=*/false, s.calc_salinity};
-    const std::vector<float> parms =
-        read_field(hot, open("PARMS"), "PARMS", k, static_cast<std::size_t>(layout.count()), false);
-    if (!parms_are_readable(parms, layout))
-        stop_initializing(hot, " HOT START DATASET PARMS HOLDS A VALUE THAT IS NOT A RUN COUNTER");
-    restore_run_counters(m, run_counters_from_parms(parms, layout));
+    read_parms(m, hot, k);
 }
 
-// The first automatic hot start: one interval after ELAPSED_TIME / STEERING_TIME (0 when neither
-// is given) on the seconds clock, not after the time a continued run starts from, as that run's
-// seconds clock starts from 0.
-void schedule_auto_hot_starts(Model& m, Reporter& rep)
+// The first automatic hot start: one interval after the time the run starts from, which is
+// ELAPSED_TIME / STEERING_TIME (0 when neither is given), or for a continuation the time it
+// continues from.
+void schedule_auto_hot_starts(Model& m, Reporter& rep, double start_hours)
 {
     const Settings& s = m.settings;
-    m.outputs.next_auto_hotstart_time = s.elapsed_time + s.auto_hot_start_interval;
+    m.outputs.next_auto_hotstart_time = start_hours + s.auto_hot_start_interval;
     if (s.auto_hot_start_interval > 0.0) {
         char line[128];
         std::snprintf(line, sizeof line, " HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY %8.2f HR",
@@ -236,6 +295,7 @@ bool is_cold_start(const Settings& s)
 void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
 {
     m.outputs.time_tolerance = m.settings.hydro_timestep / 7200.0;
+    double start_hours = m.settings.elapsed_time;
     if (is_cold_start(m.settings)) {
         m.settings.initial_startup_file = "NONE";
     } else {
@@ -243,13 +303,14 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         hot.name = trim_right(m.settings.initial_startup_file);
         open_hot_start_file(hot);
         const int k = choose_time_step(m, hot, rep);
+        if (!m.settings.steering) start_hours = m.clock.timehrs; // a continuation
         // With rainfall on, the rainfall input skips its first ELAPSED_TIME records here; it does
         // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
         derive_restored_state(m);
         read_optional_records(m, hot, k);
     }
-    schedule_auto_hot_starts(m, rep);
+    schedule_auto_hot_starts(m, rep, start_hours);
 }
 
 } // namespace ktz

@@ -211,6 +211,15 @@ void set_flags_spacings_coriolis(Cells& c)
 
 } // namespace
 
+std::string why_not_a_water_cell(const Cells& cells, int id)
+{
+    const bool in_grid =
+        id >= 1 && id <= cells.ncells_grid && static_cast<std::size_t>(id) < cells.grid_to_cell.size();
+    if (!in_grid) return "is not in the grid (cells 1 to " + std::to_string(cells.ncells_grid) + ")";
+    if (cells.grid_to_cell[static_cast<std::size_t>(id)] <= 0) return "is a land cell";
+    return {};
+}
+
 FatalError grid_structure_error()
 {
     return FatalError(kSeeDiag, " MAPPING ERROR: Grid structure is not understood by this code",

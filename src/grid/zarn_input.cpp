@@ -2,9 +2,6 @@
 // the cards that name groups and datasets inside a file.
 #include "grid/zarn_input.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 namespace ktz {
 
 std::string parent_path(std::string_view path)
@@ -38,12 +35,6 @@ std::string openable(std::string_view group_path)
     return path.empty() ? std::string("/") : path;
 }
 
-std::string trim_right(std::string_view text)
-{
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string{} : std::string(text.substr(0, end + 1));
-}
-
 std::string quoted(std::string_view text)
 {
     std::string result;
@@ -52,21 +43,6 @@ std::string quoted(std::string_view text)
     result.append(text);
     result.push_back('"');
     return result;
-}
-
-std::string keyword(std::string_view text)
-{
-    std::string word = trim_right(text);
-    word.erase(0, word.find_first_not_of(' '));
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    return word;
-}
-
-bool names_nothing(std::string_view value)
-{
-    const std::string word = keyword(value);
-    return word.empty() || word == "NONE";
 }
 
 std::string zarn_failure_reason(int status)

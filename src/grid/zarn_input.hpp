@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/text_tools.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {
@@ -25,14 +26,9 @@ std::string first_component(std::string_view path);
 // A group path as the file library opens it: without a trailing "/", the root for "".
 std::string openable(std::string_view group_path);
 
-// Text without trailing blanks, as card values are compared and written.
-std::string trim_right(std::string_view text);
-// The text without leading and trailing blanks, in upper case: a keyword as the cards compare it.
-std::string keyword(std::string_view text);
-// The text in double quotation marks, as names stand in messages.
+// The text in double quotation marks, as names stand in messages. (The card-value helpers
+// trim_right, keyword and names_nothing are those of the run control.)
 std::string quoted(std::string_view text);
-// True for a card value that names nothing: empty, or "NONE" in any case.
-bool names_nothing(std::string_view value);
 
 // --- Reads that explain their failures ------------------------------------------------------------
 // Each returns "" when the values were read, otherwise the reason in words ("it holds 5 values,

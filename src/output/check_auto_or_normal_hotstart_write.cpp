@@ -2,6 +2,8 @@
 // HOT_START_TIME into the HOT_START_OUTPUT_FILE, and the automatic ones every
 // AUTO_HOT_START_INTERVAL hours into "AUTO_HOTSTART.H5", each announced in "HOTSTART.INFO" for the
 // host. A steered run writes its hot start at the end of the run instead of the single one.
+// The seconds clock is model time in every run (a continuation starts it at the time it continues
+// from), so HOT_START_TIME and the automatic times are model times, and so are the stored times.
 //
 // The window is HYDRO_TIMESTEP / 7200 seconds on either side of the requested time (the same tol
 // as the hour windows of the solution output, here applied to seconds): the clock advances by
@@ -15,6 +17,7 @@
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
 #include "driver/reporter.hpp"
+#include "driver/text_tools.hpp"
 
 namespace ktz {
 
@@ -44,19 +47,19 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep)
     const Settings& s = m.settings;
     Outputs& o = m.outputs;
     const double t = m.clock.timesecs;
-    const double tol = s.hydro_timestep / 7200.0;
+    const double tol = o.time_tolerance;
     auto due = [&](double requested) {
         return std::fabs(t - tol) <= requested && requested <= std::fabs(t + tol);
     };
 
     if (!o.single_hotstart_written && !s.steering && due(3600.0 * s.hot_start_time)) {
-        if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, hotstart_time(t), rep);
+        if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, rround8(t, 4), rep);
         rep.console("");
         o.single_hotstart_written = true;
     }
 
     if (s.auto_hot_start_interval > 0.0 && due(3600.0 * o.next_auto_hotstart_time)) {
-        const double stored_time = hotstart_time(t);
+        const double stored_time = rround8(t, 4);
         if (s.hot_start_output) write_hotstart_data_zarn(m, auto_hotstart_file, stored_time, rep);
         rep.console("");
         write_hotstart_info(stored_time);

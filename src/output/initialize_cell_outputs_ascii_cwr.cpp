@@ -1,13 +1,14 @@
 // The observation-cell text files, opened once at start-up and kept open for the run: one file per
 // observed quantity, one column per observation cell, a header naming the cells. A hot start
 // appends to the files an earlier run left, so a continued run extends the same series.
-#include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
+#include "driver/text_tools.hpp"
+#include "grid/grid.hpp"
 
 namespace ktz {
 
@@ -44,14 +45,6 @@ float salinity(const Model& m, int i)
     return m.salinity.sal(i);
 }
 
-bool is_cold_start(const Settings& s)
-{
-    std::string name = s.initial_startup_file;
-    name.erase(name.find_last_not_of(' ') + 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    return name.empty() || name == "NONE" || name == "DEFAULT";
-}
-
 // The card's name cut before its first "." with the suffix appended ("flow.dat" gives
 // "flow_qx.txt"; a name without a "." gives the suffix alone).
 std::string observation_file_name(const std::string& card_name, const char* suffix)
@@ -66,16 +59,10 @@ std::vector<int> computational_cells(const Model& m, const std::vector<int>& gri
     const Cells& c = m.cells;
     std::vector<int> cells;
     for (int g : grid_cells) {
-        if (g < 1 || g > c.ncells_grid) {
+        if (const std::string why = why_not_a_water_cell(c, g); !why.empty())
             throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
-                                           ", WHICH IS NOT IN THE GRID (CELLS 1 TO " +
-                                           std::to_string(c.ncells_grid) + ")");
-        }
+                                           ", WHICH " + upcase(why));
         const int i = c.grid_to_cell[static_cast<std::size_t>(g)];
-        if (i == 0) {
-            throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + " LISTS CELL " + std::to_string(g) +
-                                           ", A LAND CELL THAT THE MODEL DOES NOT COMPUTE");
-        }
         cells.push_back(i);
     }
     return cells;

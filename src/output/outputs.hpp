@@ -3,7 +3,6 @@
 // hot-start bookkeeping; and the output routines in the order a run calls them.
 #include <array>
 #include <fstream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,12 @@ struct Outputs {
     bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)
 
     // --- Set by the initial state (cold or hot start) and advanced by the hot-start writer -------
-    double time_tolerance = 0.0;          // HYDRO_TIMESTEP / 7200, in seconds: a requested time t is
-                                          // met when |clock - tol| <= t <= |clock + tol|
-    double next_auto_hotstart_time = 0.0; // hours: ELAPSED_TIME + AUTO_HOT_START_INTERVAL, then
-                                          // one interval more after each automatic hot start
+    double time_tolerance = 0.0;          // HYDRO_TIMESTEP / 7200: half a step in hours around a
+                                          // solution output time; the hot-start tests compare the
+                                          // same number with seconds (|clock - tol| <= t <= |clock + tol|)
+    double next_auto_hotstart_time = 0.0; // hours: the start time of the run (ELAPSED_TIME, or the
+                                          // time a continuation starts from) + AUTO_HOT_START_INTERVAL,
+                                          // then one interval more after each automatic hot start
 };
 
 // --- Set-up, once, in this order after the transport set-up and before the initial state --------
@@ -96,14 +97,6 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
 // `file`, creating it when needed. Also used at the end of a steered run.
 // A time step that cannot be written is reported as a warning; the run goes on.
 void write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep);
-// The run counters saved as "PARMS": 4 values, + 4 with sediment transport, + 1 with cohesive
-// transport, + 2 with salinity.
-std::vector<float> hotstart_parms(const Model& m);
-// Puts the counters of a "PARMS" record back (the list indices truncated to whole numbers). Stops
-// the run when the record's length does not fit this run or an index lies outside its list.
-void restore_hotstart_parms(Model& m, std::span<const float> parms);
-// The clock of a hot-start time step: seconds rounded to 0.0001 s, halves away from zero.
-double hotstart_time(double seconds);
 
 // --- Pieces shared with tests --------------------------------------------------------------------
 // The 16-character exponent form of an observation value: "  0.12345678E+01".

@@ -84,7 +84,7 @@ bool write_group(const Model& m, Reporter& rep, OutputGroupName group, double t,
 void write_global_outputs_mb(Model& m, Reporter& rep)
 {
     const double clock = m.clock.timehrs;
-    const double tol = m.settings.hydro_timestep / 7200.0;
+    const double tol = m.outputs.time_tolerance; // half a step, in hours
     bool announced = false;
     bool nan = false;
     for (OutputGroupName name :

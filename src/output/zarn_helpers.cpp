@@ -9,6 +9,7 @@
 
 #include "driver/fatal_error.hpp"
 #include "driver/model.hpp"
+#include "driver/text_tools.hpp"
 
 namespace ktz {
 
@@ -16,12 +17,6 @@ namespace {
 
 // Marks "no value" in every dataset the model writes; minima and maxima skip it.
 constexpr float null_value = -999.0f;
-
-std::string trimmed(std::string_view text)
-{
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string{} : std::string(text.substr(0, end + 1));
-}
 
 // The stop of both helpers: the pause names the diagnostic file, which gets the message alone.
 [[noreturn]] void stop_run(const std::string& message)
@@ -47,7 +42,7 @@ zarn::Group open_create_group(const zarn::Object& parent, std::string_view path)
     zarn::Group group;
     if (zarn::zr_open_group(parent, path, group) >= 0) return group;
     if (zarn::zr_create_generic_group(parent, path, group) >= 0) return group;
-    stop_run("ERROR: CANNOT CREATE " + trimmed(path) + " DATASET");
+    stop_run("ERROR: CANNOT CREATE " + trim_right(path) + " DATASET");
 }
 
 // The attributes and the property written after creation are not checked: a dataset without
@@ -63,7 +58,7 @@ zarn::Group open_create_dataset(const zarn::Object& parent, std::string_view nam
         kind == DatasetKind::scalar
             ? zarn::zr_create_scalar_dataset(parent, name, "none", time_units, compression, dataset)
             : zarn::zr_create_vector_dataset(parent, name, "none", time_units, compression, dataset);
-    if (status < 0 || !dataset.is_open()) stop_run("ERROR: COULD NOT CREATE DATASET - " + trimmed(name));
+    if (status < 0 || !dataset.is_open()) stop_run("ERROR: COULD NOT CREATE DATASET - " + trim_right(name));
 
     zarn::zr_dataset_reftime(dataset, m.outputs.reftime.julian_day);
     {
@@ -114,7 +109,7 @@ std::array<int, 12> cumulative_days(int year)
 RefTime compute_reftime(const Settings& s)
 {
     // Two-digit year in characters 1-2, day of the year in characters 3-5.
-    const std::string date = trimmed(s.starting_jdate);
+    const std::string date = trim_right(s.starting_jdate);
     if (date.size() != 5 || date.find_first_not_of("0123456789") != std::string::npos)
         bad_start_date(s, "IS NOT A TWO-DIGIT YEAR AND A THREE-DIGIT DAY OF THE YEAR (YYDDD)");
     const int year = four_digit_year(std::stoi(date.substr(0, 2)));

@@ -78,12 +78,14 @@ TEST(BoundaryPhysics, TidalBoundaryFollowsTheConstituentSumEveryStep)
 
     Model& m = k.m;
     const double ramp_hours = 1.0;
+    s.duration_ramp = ramp_hours;
+    m.clock.ramp = 0.0f; // the time loop's ramp, from the start of the run
     const int steps = static_cast<int>(2.0 * 3600.0 / spec.hydro_timestep);
     for (int step = 0; step < steps; ++step) {
         const double t = m.clock.timehrs;
-        m.clock.ramp = static_cast<float>(
-            0.5 - 0.5 * std::cos(std::min(t, ramp_hours) * 3.141592653589793 / ramp_hours));
         test::advance_hydro_step(m);
+        ASSERT_EQ(m.clock.ramp, static_cast<float>(0.5 - 0.5 * std::cos(std::min(t, ramp_hours) *
+                                                                        3.141592653589793 / ramp_hours)));
         const double tide = double(m.clock.ramp) * (0.6 * std::cos((t * 28.9841 - 40.0) * 0.017453293) +
                                                     0.25 * std::cos((t * 30.0 - -70.0) * 0.017453293));
         for (int row = 1; row <= 4; ++row) {

@@ -200,6 +200,18 @@ TEST(BoundarySalinity, ConstantInitialSalinityWhenTheGroupHasNone)
     EXPECT_EQ(sal[3].values, (std::vector<float>{1.0f, 2.0f, 3.0f}));
     EXPECT_NE(k.rep.diag_text().find(" finished initializing tide time series wse bcs"), std::string::npos);
 
+    // A tidal group without salinity keeps SALINITY_IC for good, also when a continuation moves
+    // the run end later than the boundary set-up knew it.
+    write_tidal_string(f, "Tide2", k.row_ids(4, 2, 3));
+    s.tidal_cellstring = "Tide2";
+    s.hdriver_cellstrings.clear();
+    s.multi_hdriver_cellstrings.clear();
+    s.qdriver_cellstrings.clear();
+    k.initialize();
+    ASSERT_EQ(sal.size(), 1u);
+    EXPECT_EQ(sal[0].values, (std::vector<float>{31.5f, 31.5f}));
+    EXPECT_NO_THROW(check_bc_run_end(k.m, 2.0 + 1000.0));
+
     // Salinity off: no series.
     BoundaryCase off(basin(4, 4), 2.0);
     write_water_level_string(off.file("bc.h5"), "Single", off.column_ids(1, 1, 4), {0.0, 3.0}, {0.0, 0.0});
@@ -262,7 +274,7 @@ TEST(BoundaryInputErrors, EachStopsTheRunNamingCardFileGroupAndValue)
          [](BoundaryCase&, const std::string& f) {
              write_discharge_string(f, "G", {1, 10}, {0, 2}, {1, 1});
          },
-         "QDRIVER_CELLSTRING", "cell id 10 of \"Cells\" is not in the grid (ids 1 to 9)"},
+         "QDRIVER_CELLSTRING", "cell id 10 of \"Cells\" is not in the grid (cells 1 to 9)"},
         {"id zero",
          [](BoundaryCase&, const std::string& f) {
              write_water_level_string(f, "G", {0}, {0, 2}, {1, 1});

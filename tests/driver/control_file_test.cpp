@@ -113,6 +113,14 @@ TEST(ControlFile, CardsAreReadAsWritten)
                  EXPECT_EQ(r.s.vel_mag_output.path, "Datasets/Solution/vel_mag");
                  EXPECT_EQ(r.s.global_water_level_output.path, "Datasets/Solution/elev");
              }},
+            // Only the file's own name is cut at its last "_": a "_" in a folder name must not put
+            // the solution file outside the grid's folder.
+            {"default solution naming ignores a '_' in the folder",
+             "GRID_FILE '/data/my_runs/grid.h5'\nMORPH_OUTPUT\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.solution_file, "/data/my_runs/sol.h5"); }},
+            {"default solution naming with '_' in folder and name",
+             "GRID_FILE '/data/my_runs/bay_v2_grid.h5'\nVEL_MAG_OUTPUT\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.solution_file, "/data/my_runs/bay_v2_sol.h5"); }},
             {"output types", "GLOBAL_OUTPUT_TYPE BINARY\n",
              [](const ReadResult& r) { EXPECT_EQ(r.s.output_type, 2); }},
             {"an output type of another word is text", "GLOBAL_OUTPUT_TYPE both\n",

@@ -1,48 +1,31 @@
 // The program as a user meets it: run as a process in a folder of its own.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "support/grid_file.hpp"
+#include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    std::string console;
-};
+using ktz::test::ProcessResult;
+using ktz::test::read_text;
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs ktzflow in `dir` with `args`, standard input at its end, the console kept in a file
-// outside `dir`.
 ProcessResult run_ktzflow(const ktz::test::TempDir& dir, const std::string& args)
 {
-    const ktz::test::TempDir out;
-    const std::string console_file = out.file("console.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && '" + KTZFLOW_EXE + "' " + args +
-                                " < /dev/null > '" + console_file + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    ProcessResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.console = read_file(console_file);
-    return result;
+    return ktz::test::run_ktzflow(dir.path(), args);
 }
 
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// A small flat basin's grid file in `dir`, and the cards that name it.
+std::string write_grid(const ktz::test::TempDir& dir)
+{
+    return ktz::test::write_basin_grid(dir.file("grid.h5"), {.nx = 3, .ny = 2}, "grid.h5");
 }
 
 } // namespace
@@ -59,7 +42,7 @@ TEST(Program, NoArgumentAndNoDefaultFileStopsWithStatusOne)
                  "\n ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ-DIAG.TXT\n Press <RETURN> to continue...\n"))
         << r.console;
     EXPECT_TRUE(
-        contains(read_file(dir.path() / "KTZ_DIAG.TXT"), " Default parameter file not found - Stopping\n"));
+        contains(read_text(dir.path() / "KTZ_DIAG.TXT"), " Default parameter file not found - Stopping\n"));
 
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -70,7 +53,7 @@ TEST(Program, NoArgumentAndNoDefaultFileStopsWithStatusOne)
 TEST(Program, AMissingNamedFileFallsBackToTheDefault)
 {
     const ktz::test::TempDir dir;
-    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 600\nDURATION_RUN 1\n");
+    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 600\nDURATION_RUN 1\n" + write_grid(dir));
     const ProcessResult r = run_ktzflow(dir, "bay.ktcards");
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_TRUE(contains(r.console, " \"bay.ktcards\" not found, using default\n")) << r.console;
@@ -88,13 +71,13 @@ TEST(Program, AnErrorInTheControlFileEndsWithStatusOne)
     EXPECT_TRUE(contains(r.console, " ERROR: Telescoping is presently not supported by explicit\n\n"
                                     " ERROR: See KTZ_DIAG.txt\n Press <RETURN> to continue...\n"))
         << r.console;
-    EXPECT_TRUE(contains(read_file(dir.path() / "KTZ_DIAG.TXT"), " ERROR: Telescoping is presently"));
+    EXPECT_TRUE(contains(read_text(dir.path() / "KTZ_DIAG.TXT"), " ERROR: Telescoping is presently"));
 }
 
 TEST(Program, ARunWithoutATimeStepStopsClearly)
 {
     const ktz::test::TempDir dir;
-    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nDURATION_RUN 1\n");
+    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nDURATION_RUN 1\n" + write_grid(dir));
     const ProcessResult r = run_ktzflow(dir, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.console, "HYDRO_TIMESTEP must be a time step above 0 seconds")) << r.console;

@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_model.hpp"
+#include "support/grid_file.hpp"
 #include "support/temp_dir.hpp"
+#include "zarn/zarn.hpp"
 
 using namespace ktz;
+
+namespace {
+
+// The cards of a small basin's grid, written to `dir`.
+std::string grid(const test::TempDir& dir)
+{
+    return test::write_basin_grid(dir.file("grid.h5"), {.nx = 3, .ny = 2}, "grid.h5");
+}
+
+} // namespace
 
 TEST(RunModel, BannerGoesToConsoleAndThenTheDiagnosticFile)
 {
     const test::TempDir dir;
     const std::string control =
-        dir.write("bay.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 900\nDURATION_RUN 1\n");
+        dir.write("bay.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 900\nDURATION_RUN 1\n" + grid(dir));
     Model m;
     Reporter rep = Reporter::capturing();
     run_model({control}, m, rep);
@@ -26,20 +38,47 @@ TEST(RunModel, BannerGoesToConsoleAndThenTheDiagnosticFile)
     EXPECT_DOUBLE_EQ(m.clock.timehrs, 1.25);
 }
 
-// A steered turn starts its clock at the steering time and runs DURATION_RUN hours beyond it;
-// the hand-over is stamped with the hot-start time.
+// A steered turn starts its clock at the steering time, restores the state saved then and runs
+// DURATION_RUN hours beyond it; the hand-over hot start is stamped with the hot-start time.
 TEST(RunModel, SteeredHotStartBeginsAtTheSteeringTime)
 {
     const test::TempDir dir;
+    GridSpec spec = grid_spec_from(test::make_grid({.nx = 3, .ny = 2}));
+    spec.latitudes.clear();
+    const std::string cards = test::grid_cards("grid.h5", spec);
+    {
+        // The state the previous turn saved at 3 hours: the basin at rest 0.25 m above the datum.
+        Model saved = test::model_from_grid_file(test::write_grid_file(dir.file("grid.h5"), spec));
+        for (int i = 1; i <= saved.cells.ncells_all; ++i)
+            saved.hydro.eta(i) = 0.25;
+        Reporter quiet = Reporter::capturing();
+        write_hotstart_data_zarn(saved, dir.file("hot.h5"), 3.0 * 3600.0, quiet);
+    }
     const std::string control =
         dir.write("bay.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 1800\nDURATION_RUN 1\nSTEERING_TIME 3\n"
-                                 "INITIAL_STARTUP_FILE hot.h5\nHOT_START_TIME 4\n");
+                                 "INITIAL_STARTUP_FILE '" +
+                                     dir.file("hot.h5") +
+                                     "'\nHOT_START_TIME 4\n"
+                                     "HOT_START_OUTPUT_FILE '" +
+                                     dir.file("next.h5") + "'\n" + cards);
     Model m;
     Reporter rep = Reporter::capturing();
     run_model({control}, m, rep);
     EXPECT_EQ(m.clock.run_end_time, 4.0);
     EXPECT_EQ(m.clock.nsteps, 3);
     EXPECT_EQ(m.clock.timesecs, 14400.0);
+
+    // The next turn's hot start: one step at 4 hours, the levels carried on from 0.25 m.
+    zarn::File file;
+    ASSERT_EQ(zarn::zr_open_file(dir.file("next.h5"), true, file), zarn::ok);
+    zarn::Group eta;
+    ASSERT_EQ(zarn::zr_open_group(file, "HotstartInfo/ETA", eta), zarn::ok);
+    std::vector<double> times(1);
+    ASSERT_EQ(zarn::zr_get_dataset_times(eta, times), zarn::ok);
+    EXPECT_EQ(times[0], 14400.0);
+    std::vector<float> levels(static_cast<std::size_t>(m.cells.ncells_all));
+    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(eta, 1, levels), zarn::ok);
+    EXPECT_NEAR(levels[0], 0.25f, 1e-6f) << "a basin at rest stays at its level";
 }
 
 TEST(RunModel, SedimentIntervalsAreReportedInHoursFrom900Seconds)

@@ -236,10 +236,10 @@ TEST(StructureCells, MustBeWaterCellsOfTheGrid)
         std::array<int, 2> culvert;
         const char* message;
     } cases[] = {
-        {{1, 2}, {1, 4}, " ERROR: STRUCT_RM: cell 2 is not a water cell of the grid"},
-        {{7}, {1, 4}, " ERROR: STRUCT_RM: cell 7 is not a cell of the grid (1 to 6)"},
-        {{1}, {0, 4}, " ERROR: STRUCT_CUL: cell 0 is not a cell of the grid (1 to 6)"},
-        {{1}, {4, 5}, " ERROR: STRUCT_CUL: cell 5 is not a water cell of the grid"},
+        {{1, 2}, {1, 4}, " ERROR: STRUCT_RM: cell 2 is a land cell"},
+        {{7}, {1, 4}, " ERROR: STRUCT_RM: cell 7 is not in the grid (cells 1 to 6)"},
+        {{1}, {0, 4}, " ERROR: STRUCT_CUL: cell 0 is not in the grid (cells 1 to 6)"},
+        {{1}, {4, 5}, " ERROR: STRUCT_CUL: cell 5 is a land cell"},
     };
     for (const auto& c : cases) {
         s.struct_rm_cells = c.rm;

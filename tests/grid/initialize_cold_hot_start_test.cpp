@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "driver/fatal_error.hpp"
@@ -151,7 +152,8 @@ TEST(ColdStart, ShallowCellsAreFilledToNineTenthsOfTheDryingDepth)
 }
 
 // Saved at 0, 1 and 2 hours: an unsteered run continues from the last step, 2 hours, and still
-// runs its DURATION_RUN of 10 hours, to 12. The seconds clock starts from 0.
+// runs its DURATION_RUN of 10 hours, to 12. Both clocks start at 2 hours, so that the hot starts
+// this run writes carry model times a later continuation can start from.
 TEST(HotStart, UnsteeredRunContinuesFromTheLastSavedStep)
 {
     TempDir dir;
@@ -162,7 +164,7 @@ TEST(HotStart, UnsteeredRunContinuesFromTheLastSavedStep)
     initialize_cold_hot_start_zr_cwr(m, rep);
 
     EXPECT_EQ(m.clock.timehrs, 2.0);
-    EXPECT_EQ(m.clock.timesecs, 0.0);
+    EXPECT_EQ(m.clock.timesecs, 7200.0);
     EXPECT_EQ(m.settings.duration_run, 12.0);
     EXPECT_EQ(m.clock.run_end_time, 12.0);
     EXPECT_EQ(rep.console_text(), " HOTSTARTED -- commencing from 2.000 hours.\n \n");
@@ -298,13 +300,22 @@ TEST(HotStartErrors, FieldsOfAnotherGridOrTooFewCountersStop)
          "DATASET ETA AT TIME STEP 1: it holds 28 values per time step, 29 are expected"},
         {"U long", [](Fields& f, Settings&) { f["U"].push_back(0.0f); },
          "DATASET U AT TIME STEP 1: it holds 30 values per time step, 29 are expected"},
-        {"PARMS of 3", [](Fields& f, Settings&) { f["PARMS"].pop_back(); }, "DATASET PARMS AT TIME STEP 1"},
+        {"PARMS of 3", [](Fields& f, Settings&) { f["PARMS"].pop_back(); },
+         "PARMS HOLDS 3 RUN COUNTERS, THOSE OF NO RUN"},
         {"PARMS without the salinity pair",
          [](Fields& f, Settings& s) {
              s.calc_salinity = true;
              f["SALT.CONC"] = f["ETA"];
          },
-         "DATASET PARMS AT TIME STEP 1: it holds 4 values per time step, 6 are needed"},
+         "PARMS HOLDS 4 RUN COUNTERS, THOSE OF A RUN OF HYDRODYNAMICS; THIS RUN OF HYDRODYNAMICS, SALINITY "
+         "NEEDS 6"},
+        {"PARMS of a sediment run, read by a salinity run",
+         [](Fields& f, Settings& s) {
+             s.calc_salinity = true;
+             f["SALT.CONC"] = f["ETA"];
+             f["PARMS"] = {1, 1, 0, 0, 300, 60, 1, 1};
+         },
+         "THOSE OF A RUN OF HYDRODYNAMICS, SEDIMENT TRANSPORT; THIS RUN OF HYDRODYNAMICS, SALINITY NEEDS 6"},
         {"salinity without its dataset",
          [](Fields& f, Settings& s) {
              s.calc_salinity = true;
@@ -341,6 +352,51 @@ TEST(HotStart, SalinityComesBackWithItsRunCounters)
     Reporter rep = Reporter::capturing();
     initialize_cold_hot_start_zr_cwr(m, rep);
     EXPECT_EQ(values_of(m.salinity.sal), steps[0].fields["SALT.CONC"]);
+}
+
+// The length of "PARMS" tells which run wrote it. A run may continue without a process the saving
+// run had: a hydrodynamic run continues a sediment run's file, taking the counters it keeps.
+TEST(HotStart, RunWithoutSedimentContinuesASedimentRunsFile)
+{
+    TempDir dir;
+    Model m = basin();
+    std::vector<SavedStep> steps = numbered_steps(m, {0.0});
+    steps[0].fields["PARMS"] = {1, 1, 0.5f, 0.75f, 300, 60, 2, 3};
+    write_hot_start(dir.file("hot.h5"), m, steps);
+    m.settings.initial_startup_file = dir.file("hot.h5");
+    Reporter rep = Reporter::capturing();
+    initialize_cold_hot_start_zr_cwr(m, rep);
+    EXPECT_EQ(m.outputs.flow_obs.next_time, 0.5f);
+    EXPECT_EQ(m.outputs.elev_obs.next_time, 0.75f);
+    EXPECT_EQ(m.transport.morph_elapsed, 0.0f) << "not this run's counter";
+}
+
+// An output list position is taken back only for a group that writes, and must lie in its list.
+TEST(HotStart, OutputListPositionsComeBackWithinTheirLists)
+{
+    TempDir dir;
+    Model m = basin();
+    m.settings.output_time_lists[0].times = {0.0, 1.0, 2.0};
+    m.settings.wse_out_times_list = 1;
+    m.settings.solution_file = dir.file("sol.h5");
+    m.settings.global_water_level_output = {m.settings.solution_file, "Datasets/elev", "elev"};
+    initialize_output_lists_cwr(m);
+
+    std::vector<SavedStep> steps = numbered_steps(m, {0.0});
+    steps[0].fields["PARMS"] = {3, 99, 0, 0}; // the velocity group writes nothing: 99 is not used
+    write_hot_start(dir.file("hot.h5"), m, steps);
+    m.settings.initial_startup_file = dir.file("hot.h5");
+    Reporter rep = Reporter::capturing();
+    initialize_cold_hot_start_zr_cwr(m, rep);
+    EXPECT_EQ(m.outputs.group(OutputGroupName::wse).k, 3);
+
+    steps[0].fields["PARMS"] = {4, 1, 0, 0};
+    write_hot_start(dir.file("hot.h5"), m, steps);
+    const FatalError e = hot_start_error(m);
+    EXPECT_NE(
+        e.diag_text.find("PARMS GIVES OUTPUT LIST POSITION 4 FOR WSE_OUT_TIMES_LIST, WHOSE LIST HAS 3 TIMES"),
+        std::string::npos)
+        << e.diag_text;
 }
 
 // The layout of "PARMS": 4 counters, 4 more with sediment transport, 1 more with cohesive transport
@@ -382,6 +438,15 @@ TEST(HotStartParms, LayoutFollowsTheRunsSwitches)
     }
     // Without sediment transport the salinity pair follows position 4 directly.
     EXPECT_EQ(parms_values(counters, {false, false, true})[4], 4.5f);
+    // Each layout has a length of its own, so a record's length names the layout that wrote it.
+    for (const Case& k : cases) {
+        const std::optional<ParmsLayout> found = parms_layout_of_count(static_cast<std::size_t>(k.count));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->count(), k.count);
+        EXPECT_TRUE(found->covers(k.layout));
+    }
+    for (std::size_t count : {0u, 3u, 5u, 7u, 12u})
+        EXPECT_FALSE(parms_layout_of_count(count).has_value()) << count;
 }
 
 TEST(HotStartParms, WholeCountersAndTheSalinityAccumulatorComeBackTruncated)
@@ -398,8 +463,9 @@ TEST(HotStartParms, WholeCountersAndTheSalinityAccumulatorComeBackTruncated)
     EXPECT_FALSE(parms_are_readable(std::vector<float>{1, 1, INFINITY, 0}, {}));
 }
 
-// The first automatic hot start comes one interval after ELAPSED_TIME / STEERING_TIME (0 when not
-// given), also in a continued run, whose seconds clock starts from 0.
+// The first automatic hot start comes one interval after the time the run starts from:
+// ELAPSED_TIME / STEERING_TIME (0 when not given), or for a continuation the time it continues from
+// (here the last of 0 and 2 hours saved), as its seconds clock starts there too.
 TEST(AutoHotStart, FirstTimeIsOneIntervalAfterTheElapsedTime)
 {
     struct Case {
@@ -411,7 +477,7 @@ TEST(AutoHotStart, FirstTimeIsOneIntervalAfterTheElapsedTime)
     const Case cases[] = {
         {0.0, 6.0, false, 6.0, " HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY     6.00 HR\n"},
         {1.5, 0.25, false, 1.75, " HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY     0.25 HR\n"},
-        {0.0, 6.0, true, 6.0, " HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY     6.00 HR\n"},
+        {0.0, 6.0, true, 8.0, " HOT START INFORMATION WILL BE WRITTEN TO FILE EVERY     6.00 HR\n"},
         {2.0, 0.0, false, 2.0, ""},
     };
     for (const Case& k : cases) {
@@ -458,7 +524,7 @@ TEST(HotStart, ContinuedRunStepsExactlyAsTheRunThatSavedIt)
     Reporter rep = Reporter::capturing();
     initialize_cold_hot_start_zr_cwr(continued, rep);
     EXPECT_EQ(continued.clock.timehrs, 150.0 / 3600.0);
-    continued.clock.timesecs = saving.clock.timesecs;
+    EXPECT_EQ(continued.clock.timesecs, saving.clock.timesecs);
     // What the saving run held between its steps, the wet flags of the outputs included.
     EXPECT_EQ(continued.hydro.wet.raw(), saving.hydro.wet.raw());
     EXPECT_EQ(continued.hydro.totdepth.raw(), saving.hydro.totdepth.raw());

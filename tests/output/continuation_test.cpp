@@ -3,19 +3,23 @@
 // hot-start file stores them), write the same observation lines after the restart and leave one
 // solution file whose datasets hold each output time once.
 //
-// The hot-start file is read back here with the few steps of the initial-state reader that a
-// continuation needs: the last stored time step of the six state datasets and "PARMS", the clock
-// set to that step's time.
+// In memory, the runs go through the set-up of the outputs, the initial state (the hot-start
+// reader) and the time step of the program; as processes, the program runs on control files, in
+// one continuation and in a chain of them from the automatic hot starts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "boundary/boundary_file_writer.hpp"
 #include "driver/reporter.hpp"
+#include "driver/time_loop.hpp"
+#include "grid/grid.hpp"
 #include "output_basin.hpp"
-#include "support/advance_hydro_step.hpp"
+#include "support/run_folder.hpp"
 
 namespace ktz {
 namespace {
@@ -50,69 +54,25 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours)
     return m;
 }
 
-void set_up_outputs(Model& m)
+// The set-up of the outputs and the initial state, as the start-up runs them: a continuation
+// restores the state and the run counters of the hot-start file.
+void set_up(Model& m, Reporter& rep)
 {
+    m.clock.run_end_time = m.settings.duration_run;
     initialize_output_lists_cwr(m);
     initialize_cell_outputs_ascii_cwr(m);
+    initialize_cold_hot_start_zr_cwr(m, rep);
 }
 
-// The loop of the run driver: nsteps = trunc((run end - clock) * 3600 / dt + 1).
+// The loop of the run driver.
 void run(Model& m, Reporter& rep)
 {
-    const int nsteps = static_cast<int>((m.settings.duration_run - m.clock.timehrs) * 3600.0 / dt + 1.0);
-    for (int n = 0; n < nsteps; ++n)
-        test::advance_hydro_step(m, rep);
+    m.clock.nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, dt);
+    for (m.clock.istep = 1; m.clock.istep <= m.clock.nsteps; ++m.clock.istep)
+        advance_one_step(m, rep);
 }
 
-template <class T> void read_cells(const zarn::Group& info, const char* name, int step, CellArray<T>& a)
-{
-    zarn::Group dataset;
-    ASSERT_EQ(zarn::zr_open_group(info, name, dataset), zarn::ok) << name;
-    std::vector<float> values(static_cast<std::size_t>(a.last()));
-    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(dataset, step, values), zarn::ok) << name;
-    for (int i = 1; i <= a.last(); ++i)
-        a(i) = static_cast<T>(values[static_cast<std::size_t>(i - 1)]);
-}
-
-// The continuation of an unsteered run: the last stored step, the clock at its time, the run
-// extended by that time.
-void hot_start(Model& m, const std::string& file_name)
-{
-    zarn::File file;
-    ASSERT_EQ(zarn::zr_open_file(file_name, true, file), zarn::ok);
-    zarn::Group info;
-    ASSERT_EQ(zarn::zr_open_group(file, "HotstartInfo", info), zarn::ok);
-    zarn::Group depth;
-    ASSERT_EQ(zarn::zr_open_group(info, "DEPTH", depth), zarn::ok);
-    int step = 0;
-    ASSERT_EQ(zarn::zr_get_dataset_num_times(depth, step), zarn::ok);
-    std::vector<double> times(static_cast<std::size_t>(step));
-    ASSERT_EQ(zarn::zr_get_dataset_times(depth, times), zarn::ok);
-    m.clock.timesecs = times.back();
-    m.clock.timehrs = times.back() / 3600.0;
-    m.settings.duration_run += m.clock.timehrs;
-
-    read_cells(info, "DEPTH", step, m.cells.depth);
-    read_cells(info, "ETA", step, m.hydro.eta);
-    read_cells(info, "U", step, m.hydro.u);
-    read_cells(info, "V", step, m.hydro.v);
-    read_cells(info, "Qx", step, m.hydro.qx_old);
-    read_cells(info, "Qy", step, m.hydro.qy_old);
-    zarn::Group parms_dataset;
-    ASSERT_EQ(zarn::zr_open_group(info, "PARMS", parms_dataset), zarn::ok);
-    std::vector<float> parms(hotstart_parms(m).size());
-    ASSERT_EQ(zarn::zr_read_scalar_values_timestep(parms_dataset, step, parms), zarn::ok);
-    restore_hotstart_parms(m, parms);
-}
-
-std::vector<std::string> lines_of(const std::string& name)
-{
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::lines_of;
 
 // The data lines whose clock lies after `hours`.
 std::vector<std::string> lines_after(const std::string& name, double hours)
@@ -133,6 +93,52 @@ std::vector<double> numbers_of(const std::string& line)
     return numbers;
 }
 
+const std::vector<double> hourly_quarters = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
+
+// The observation files of a continued run go on after `restart` hours as the uninterrupted run's
+// do, with one header: the same clocks, the same values to the precision they are written in.
+void expect_same_observations_after(const std::filesystem::path& whole_dir,
+                                    const std::filesystem::path& split_dir, double restart,
+                                    std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const std::vector<std::string> whole_lines = lines_after((whole_dir / name).string(), restart);
+        const std::vector<std::string> split_lines = lines_after((split_dir / name).string(), restart);
+        ASSERT_EQ(split_lines.size(), whole_lines.size()) << name;
+        ASSERT_FALSE(whole_lines.empty());
+        for (std::size_t n = 0; n < whole_lines.size(); ++n) {
+            EXPECT_EQ(split_lines[n].substr(0, 11), whole_lines[n].substr(0, 11)) << name << " line " << n;
+            const std::vector<double> a = numbers_of(whole_lines[n]);
+            const std::vector<double> b = numbers_of(split_lines[n]);
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t k = 1; k < a.size(); ++k)
+                EXPECT_NEAR(b[k], a[k], 1.0e-6) << name << " line " << n;
+        }
+        std::size_t headers = 0;
+        for (const std::string& line : lines_of((split_dir / name).string()))
+            headers += line.find("time(hrs)") != std::string::npos;
+        EXPECT_EQ(headers, 1u) << name;
+    }
+}
+
+// One solution file each, every quarter hour once; the continued run's steps after the first hour
+// those of the uninterrupted run.
+void expect_same_solution_after_the_first_hour(const std::string& whole_solution,
+                                               const std::string& split_solution)
+{
+    for (const char* path : {elev, vel}) {
+        EXPECT_EQ(test::read_dataset(whole_solution, path).times, hourly_quarters) << path;
+        EXPECT_EQ(test::read_dataset(split_solution, path).times, hourly_quarters) << path;
+    }
+    for (int step = 5; step <= 9; ++step) {
+        const std::vector<float> a = test::read_dataset(whole_solution, elev, step).values;
+        const std::vector<float> b = test::read_dataset(split_solution, elev, step).values;
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t g = 0; g < a.size(); ++g)
+            EXPECT_NEAR(b[g], a[g], 1.0e-6) << "grid cell " << g + 1 << " at step " << step;
+    }
+}
+
 TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
 {
     test::TempDir whole_dir;
@@ -141,7 +147,7 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
 
     // Two hours in one go.
     Model whole = configured_basin(whole_dir.path(), 2.0);
-    set_up_outputs(whole);
+    set_up(whole, rep);
     run(whole, rep);
 
     // One hour with a hot start at its end, then a second hour from it.
@@ -151,19 +157,20 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
         first.settings.hot_start_output = true;
         first.settings.hot_start_output_file = hot;
         first.settings.hot_start_time = 1.0;
-        set_up_outputs(first);
+        set_up(first, rep);
         run(first, rep);
         ASSERT_TRUE(first.outputs.single_hotstart_written);
     }
     Model second = configured_basin(split_dir.path(), 1.0);
     second.settings.initial_startup_file = hot;
-    set_up_outputs(second);
-    hot_start(second, hot);
+    set_up(second, rep);
     ASSERT_EQ(second.clock.timehrs, 1.0);
+    ASSERT_EQ(second.clock.timesecs, 3600.0);
+    ASSERT_EQ(second.clock.run_end_time, 2.0);
     run(second, rep);
     // 721 steps in one go; the hot start holds the state after 360 of them, and 361 follow.
-    ASSERT_EQ(whole.clock.istep, 721);
-    ASSERT_EQ(second.clock.istep, 361);
+    ASSERT_EQ(whole.clock.nsteps, 721);
+    ASSERT_EQ(second.clock.nsteps, 361);
 
     // The final fields agree to the rounding of the stored state: levels of some 0.2 m stored in
     // single precision are off by about 1e-8 m, flows of some 0.5 m2/s by an ulp of 6e-8 m2/s, and
@@ -179,42 +186,162 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
         largest_flow = std::max(largest_flow, std::fabs(double(whole.hydro.qx_old(i))));
     EXPECT_GT(largest_flow, 0.01) << "the basin still moves after two hours";
 
-    // The observation files of the split run go on after the restart as the whole run's do, with
-    // one header.
-    for (const char* name : {"site_eta.txt", "site_u.txt", "flow_qx.txt"}) {
-        const std::vector<std::string> whole_lines = lines_after((whole_dir.path() / name).string(), 1.0);
-        const std::vector<std::string> split_lines = lines_after((split_dir.path() / name).string(), 1.0);
-        ASSERT_EQ(split_lines.size(), whole_lines.size()) << name;
-        ASSERT_FALSE(whole_lines.empty());
-        for (std::size_t n = 0; n < whole_lines.size(); ++n) {
-            EXPECT_EQ(split_lines[n].substr(0, 11), whole_lines[n].substr(0, 11)) << name << " line " << n;
-            const std::vector<double> a = numbers_of(whole_lines[n]);
-            const std::vector<double> b = numbers_of(split_lines[n]);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t k = 1; k < a.size(); ++k)
-                EXPECT_NEAR(b[k], a[k], 1.0e-6) << name << " line " << n;
-        }
-        std::size_t headers = 0;
-        for (const std::string& line : lines_of((split_dir.path() / name).string()))
-            headers += line.find("time(hrs)") != std::string::npos;
-        EXPECT_EQ(headers, 1u) << name;
-    }
+    expect_same_observations_after(whole_dir.path(), split_dir.path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_solution_after_the_first_hour(whole.settings.solution_file, second.settings.solution_file);
+}
 
-    // One solution file, each output time once, the second hour's steps those of the whole run.
-    const std::vector<double> hourly_quarters = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
-    const std::string whole_solution = whole.settings.solution_file;
-    const std::string split_solution = second.settings.solution_file;
-    for (const char* path : {elev, vel}) {
-        EXPECT_EQ(test::read_dataset(whole_solution, path).times, hourly_quarters) << path;
-        EXPECT_EQ(test::read_dataset(split_solution, path).times, hourly_quarters) << path;
+// --- The program: continuations made with control files ------------------------------------------
+
+// An 8 x 4 bay of 100 m cells, 5 m deep, with a rock at column 5, row 2, driven through its west
+// edge by a level series that rises and falls over 1.2 hours: the flow is never at rest.
+std::unique_ptr<test::RunFolder> bay_folder()
+{
+    test::BasinSpec spec;
+    spec.nx = 8;
+    spec.ny = 4;
+    spec.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
+    auto folder = std::make_unique<test::RunFolder>(spec);
+    std::vector<double> times;
+    std::vector<double> levels;
+    for (int k = 0; k <= 12; ++k) {
+        const double hours = 0.25 * k;
+        times.push_back(hours);
+        levels.push_back(0.25 * std::sin(2.0 * 3.141592653589793 * hours / 1.2) + 0.05 * hours);
     }
-    for (int step = 5; step <= 9; ++step) {
-        const std::vector<float> a = test::read_dataset(whole_solution, elev, step).values;
-        const std::vector<float> b = test::read_dataset(split_solution, elev, step).values;
-        ASSERT_EQ(a.size(), b.size());
-        for (std::size_t g = 0; g < a.size(); ++g)
-            EXPECT_NEAR(b[g], a[g], 1.0e-6) << "grid cell " << g + 1 << " at step " << step;
+    write_water_level_string(folder->file("bc.h5"), "West", folder->column_ids(1, 1, 4), times, levels);
+    return folder;
+}
+
+// The cards every run of the bay shares, then a run's own cards. Observation increments of 660 s
+// and 770 s keep the observation times off the restart times (see configured_basin).
+void write_bay_control(const test::RunFolder& folder, const std::string& name, const std::string& own_cards)
+{
+    folder.write_control(name, "HYDRO_TIMESTEP 10\n"
+                               "DURATION_RAMP 0.01\n"
+                               "HDRIVER_CELLSTRING bc.h5 'West'\n"
+                               "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
+                               "GLOBAL_VELOCITY_OUTPUT bay_sol.h5 'Datasets/Solution/vel'\n"
+                               "TIME_LIST_1 1 0.0 2.0 0.25\n"
+                               "WSE_OUT_TIMES_LIST 1\n"
+                               "VEL_OUT_TIMES_LIST 1\n"
+                               "ELEV_OBS_CELLS_BEGIN\n 12\n 27\nELEV_OBS_CELLS_END\n"
+                               "FLOW_OBS_CELLS_BEGIN\n 20\nFLOW_OBS_CELLS_END\n"
+                               "TIME_SERIES_INCREMENT 660\n"
+                               "FLOW_RATE_INCREMENT 770\n"
+                               "ETA_TIME_SERIES_OUTPUT site.dat\n"
+                               "U_TIME_SERIES_OUTPUT site.dat\n"
+                               "V_TIME_SERIES_OUTPUT site.dat\n"
+                               "X_FLOW_RATE_OUTPUT flow.dat\n"
+                               "Y_FLOW_RATE_OUTPUT flow.dat\n" +
+                                   own_cards);
+}
+
+// Runs the control file `name` of `folder`; it must end cleanly.
+void run_cleanly(const test::RunFolder& folder, const std::string& name, const std::string& expected = "")
+{
+    const test::ProcessResult r = folder.run(name);
+    ASSERT_EQ(r.status, 0) << name << "\n" << r.console << folder.text_of("KTZ_DIAG.TXT");
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << name << "\n" << r.console;
+    EXPECT_FALSE(test::reports_a_fault(folder.text_of("KTZ_DIAG.TXT"))) << name;
+    if (!expected.empty()) {
+        EXPECT_NE(r.console.find(expected), std::string::npos) << name << "\n" << r.console;
     }
+}
+
+// Two hours in one go, the state at 2 hours saved in "final.h5".
+std::unique_ptr<test::RunFolder> whole_bay_run()
+{
+    std::unique_ptr<test::RunFolder> whole = bay_folder();
+    write_bay_control(*whole, "whole.ktcards",
+                      "DURATION_RUN 2\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*whole, "whole.ktcards");
+    return whole;
+}
+
+// The state at 2 hours of two runs agrees to the single precision the hot-start file stores; the
+// bay still moves.
+void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder& split)
+{
+    double largest_flow = 0.0;
+    for (const char* field : {"ETA", "U", "V", "Qx", "Qy"}) {
+        const test::StoredDataset a =
+            test::read_dataset(whole.file("final.h5"), std::string("HotstartInfo/") + field);
+        const test::StoredDataset b =
+            test::read_dataset(split.file("final.h5"), std::string("HotstartInfo/") + field);
+        ASSERT_EQ(a.times, std::vector<double>{7200.0}) << field;
+        ASSERT_EQ(b.times, std::vector<double>{7200.0}) << field;
+        ASSERT_EQ(a.values.size(), b.values.size());
+        for (std::size_t i = 0; i < a.values.size(); ++i) {
+            EXPECT_NEAR(b.values[i], a.values[i], 1.0e-6) << field << ", cell " << i + 1;
+            if (std::string(field) == "Qx")
+                largest_flow = std::max(largest_flow, std::fabs(double(a.values[i])));
+        }
+    }
+    EXPECT_GT(largest_flow, 0.01) << "the bay still moves after two hours";
+}
+
+// The program: a 2-hour run, and a 1-hour run whose hot start a second 1-hour run continues from.
+TEST(ContinuedProgramRun, EndsWhereTheUninterruptedRunEnds)
+{
+    const std::unique_ptr<test::RunFolder> whole = whole_bay_run();
+
+    const std::unique_ptr<test::RunFolder> split = bay_folder();
+    write_bay_control(*split, "first.ktcards",
+                      "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_bay_control(*split, "second.ktcards",
+                      "DURATION_RUN 1\nINITIAL_STARTUP_FILE hot.h5\n"
+                      "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*split, "first.ktcards");
+    EXPECT_EQ(test::read_dataset(split->file("hot.h5"), "HotstartInfo/DEPTH").times,
+              std::vector<double>{3600.0});
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+
+    expect_same_final_state(*whole, *split);
+    expect_same_observations_after(whole->path(), split->path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), split->file("bay_sol.h5"));
+}
+
+// A chain of continuations from the automatic hot starts, as a host restarting a long run would
+// make it: each run continues from the last step of "AUTO_HOTSTART.H5" and adds its own steps to
+// it at model times, half an hour apart, so the file's times only grow and each run starts where
+// the last one ended.
+TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
+{
+    const std::unique_ptr<test::RunFolder> whole = whole_bay_run();
+
+    const std::unique_ptr<test::RunFolder> chain = bay_folder();
+    const std::string automatic = "AUTO_HOT_START_INTERVAL 0.5\nHOT_START_OUTPUT_FILE hot.h5\n";
+    write_bay_control(*chain, "c1.ktcards", "DURATION_RUN 1\n" + automatic);
+    write_bay_control(*chain, "c2.ktcards",
+                      "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" + automatic);
+    write_bay_control(*chain, "c3.ktcards",
+                      "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n"
+                      "AUTO_HOT_START_INTERVAL 0.5\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    const auto saved_times = [&] {
+        return test::read_dataset(chain->file("AUTO_HOTSTART.H5"), "HotstartInfo/DEPTH").times;
+    };
+    const auto info = [&](const char* seconds) {
+        return " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n " + seconds + "\n";
+    };
+
+    run_cleanly(*chain, "c1.ktcards");
+    EXPECT_EQ(saved_times(), (std::vector<double>{1800.0, 3600.0}));
+    EXPECT_EQ(chain->text_of("HOTSTART.INFO"), info("3600.0000"));
+
+    run_cleanly(*chain, "c2.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+    EXPECT_EQ(saved_times(), (std::vector<double>{1800.0, 3600.0, 5400.0}));
+    EXPECT_EQ(chain->text_of("HOTSTART.INFO"), info("5400.0000"));
+
+    run_cleanly(*chain, "c3.ktcards", " HOTSTARTED -- commencing from 1.500 hours.\n");
+    EXPECT_EQ(saved_times(), (std::vector<double>{1800.0, 3600.0, 5400.0, 7200.0}));
+    EXPECT_EQ(chain->text_of("HOTSTART.INFO"), info("7200.0000"));
+
+    expect_same_final_state(*whole, *chain);
+    expect_same_observations_after(whole->path(), chain->path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), chain->file("bay_sol.h5"));
 }
 
 } // namespace

@@ -172,6 +172,7 @@ TEST_F(GlobalOutput, DryCellsAndLandAreMarkedAndWetCellsCarryTheirValues)
 TEST_F(GlobalOutput, ListTimeIsWrittenAtTheStepWhoseHalfStepWindowHoldsIt)
 {
     m.settings.hydro_timestep = 1.0;
+    m.outputs.time_tolerance = 1.0 / 7200.0; // as the initial state sets it
     m.settings.vel_out_times_list = 0;
     m.settings.output_time_lists[0].times = {0.0, 10.4 / 3600.0, 10.6 / 3600.0};
     initialize_output_lists_cwr(m);

@@ -9,6 +9,8 @@
 
 #include "driver/fatal_error.hpp"
 #include "driver/reporter.hpp"
+#include "driver/text_tools.hpp"
+#include "grid/grid.hpp"
 #include "output_basin.hpp"
 
 namespace ktz {
@@ -48,7 +50,7 @@ protected:
     }
 
     test::TempDir dir;
-    test::WorkingDirectory cwd{dir.path()};
+    test::WorkingFolder cwd{dir.path()};
     Model m = test::output_basin();
     Reporter rep = Reporter::capturing();
     std::string hot = dir.file("hot.h5");
@@ -148,7 +150,9 @@ TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
     }
 }
 
-TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndComeBack)
+// The run counters go into "PARMS" in their order, and the hot-start reader gives each back to
+// its owner: a file written here and read by the initial state of a run with the same switches.
+TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndTheReaderGivesThemBack)
 {
     Settings& s = m.settings;
     s.calc_sediment_transport = true;
@@ -174,46 +178,32 @@ TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndComeBack)
     m.transport.sed_elapsed = 60.0f;
     m.salinity.sal_elapsed = 12.7f;
 
-    const std::vector<float> parms = hotstart_parms(m);
-    EXPECT_EQ(parms, (std::vector<float>{3, 4, 1.25f, 1.5f, 300, 60, 5, 6, 1.75f, 2.0f, 12.7f}));
+    write_hotstart_data_zarn(m, hot, 3600.0, rep);
+    EXPECT_EQ(read_dataset(hot, "HotstartInfo/PARMS").values,
+              (std::vector<float>{3, 4, 1.25f, 1.5f, 300, 60, 5, 6, 1.75f, 2.0f, 12.7f}));
 
     Model restored = test::output_basin();
     restored.settings = s;
+    restored.settings.initial_startup_file = hot;
     restored.outputs.groups = o.groups;
     for (OutputGroup& group : restored.outputs.groups)
         group.k = 1;
-    restore_hotstart_parms(restored, parms);
-    EXPECT_EQ(restored.outputs.group(OutputGroupName::wse).k, 3);
-    EXPECT_EQ(restored.outputs.group(OutputGroupName::morph).k, 6);
-    EXPECT_EQ(restored.outputs.salinity_obs.next_time, 2.0f);
+    initialize_cold_hot_start_zr_cwr(restored, rep);
+    const Outputs& back = restored.outputs;
+    EXPECT_EQ(back.group(OutputGroupName::wse).k, 3);
+    EXPECT_EQ(back.group(OutputGroupName::vel).k, 4);
+    EXPECT_EQ(back.group(OutputGroupName::trans).k, 5);
+    EXPECT_EQ(back.group(OutputGroupName::morph).k, 6);
+    EXPECT_EQ(back.flow_obs.next_time, 1.25f);
+    EXPECT_EQ(back.elev_obs.next_time, 1.5f);
+    EXPECT_EQ(back.cohesive_obs.next_time, 1.75f);
+    EXPECT_EQ(back.salinity_obs.next_time, 2.0f);
     EXPECT_EQ(restored.transport.morph_elapsed, 300.0f);
+    EXPECT_EQ(restored.transport.sed_elapsed, 60.0f);
     EXPECT_EQ(restored.salinity.sal_elapsed, 12.0f) << "whole seconds";
-    EXPECT_EQ(hotstart_parms(restored)[10], 12.0f);
 }
 
-TEST_F(HotstartFiles, ParmsThatDoNotFitThisRunStopIt)
-{
-    OutputGroup& wse = m.outputs.group(OutputGroupName::wse);
-    wse.active = true;
-    wse.times = {0, 1, 2};
-    wse.n = 3;
-    const std::vector<float> too_long = {1, 1, 0, 0, 0, 0};
-    EXPECT_THROW(restore_hotstart_parms(m, too_long), FatalError) << "a record of a salinity run";
-    const std::vector<float> past_the_list = {4, 1, 0, 0};
-    try {
-        restore_hotstart_parms(m, past_the_list);
-        ADD_FAILURE() << "an index past the list accepted";
-    } catch (const FatalError& e) {
-        EXPECT_NE(e.diag_text.find("WSE_OUT_TIMES_LIST"), std::string::npos) << e.diag_text;
-    }
-    // An inactive group's index is not used.
-    const std::vector<float> fits = {3, 99, 0.5f, 0.25f};
-    restore_hotstart_parms(m, fits);
-    EXPECT_EQ(wse.k, 3);
-    EXPECT_EQ(m.outputs.elev_obs.next_time, 0.25f);
-}
-
-TEST(HotstartTime, ClockIsRoundedToATenThousandthOfASecondHalvesAwayFromZero)
+TEST(HotstartTime, ClockIsStoredRoundedToATenThousandthOfASecondHalvesAwayFromZero)
 {
     // Binary fractions, so that the half is exact: 0.03125 s is 312.5 ten-thousandths.
     const struct {
@@ -223,7 +213,7 @@ TEST(HotstartTime, ClockIsRoundedToATenThousandthOfASecondHalvesAwayFromZero)
         {7200.00004, 7200.0}, {7199.99996, 7200.0},    {1.0e9 + 0.03125, 1.0e9 + 0.0313},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(hotstart_time(c.seconds), c.stored) << c.seconds;
+        EXPECT_DOUBLE_EQ(rround8(c.seconds, 4), c.stored) << c.seconds;
 }
 
 // dt = 2 s and HOT_START_TIME 1.0: the hot start is written once, at the step whose clock reads
@@ -232,6 +222,7 @@ TEST_F(HotstartFiles, SingleHotStartIsWrittenOnceAtItsTime)
 {
     Settings& s = m.settings;
     s.hydro_timestep = 2.0;
+    m.outputs.time_tolerance = 2.0 / 7200.0; // as the initial state sets it
     s.hot_start_time = 1.0;
     s.hot_start_output = true;
     s.hot_start_output_file = hot;
@@ -267,6 +258,7 @@ TEST_F(HotstartFiles, AutomaticHotStartsFollowTheIntervalAndThePointerFileNamesT
 {
     Settings& s = m.settings;
     s.hydro_timestep = 60.0;
+    m.outputs.time_tolerance = 60.0 / 7200.0; // as the initial state sets it
     s.auto_hot_start_interval = 6.0;
     s.hot_start_output = true;
     s.hot_start_output_file = hot;
@@ -286,6 +278,7 @@ TEST_F(HotstartFiles, WithoutAHotStartFileOnlyThePointerFileIsWritten)
 {
     Settings& s = m.settings;
     s.hydro_timestep = 60.0;
+    m.outputs.time_tolerance = 60.0 / 7200.0; // as the initial state sets it
     s.auto_hot_start_interval = 1.0;
     m.outputs.next_auto_hotstart_time = 1.0;
     run_steps(90);

@@ -12,20 +12,13 @@
 #include "driver/reporter.hpp"
 #include "output_basin.hpp"
 #include "support/advance_hydro_step.hpp"
+#include "support/program_run.hpp"
 
 namespace ktz {
 namespace {
 
 using test::cell_of;
-
-std::vector<std::string> lines_of(const std::string& name)
-{
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::lines_of;
 
 // The numbers of a data line after the clock.
 std::vector<float> values_of(const std::string& line)
@@ -75,7 +68,7 @@ protected:
     }
 
     test::TempDir dir;
-    test::WorkingDirectory cwd{dir.path()};
+    test::WorkingFolder cwd{dir.path()};
     Model m = test::output_basin();
     Reporter rep = Reporter::capturing();
 };

@@ -3,13 +3,13 @@
 // shoal, tied to a grid whose datasets folder is "Datasets"; its files go to a temporary
 // directory, which is also the working directory while the test runs (the hot-start pointer
 // files are written there).
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "output/zarn_helpers.hpp"
 #include "support/make_basin.hpp"
+#include "support/read_dataset.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_folder.hpp"
 
 namespace ktz::test {
 
@@ -49,51 +49,6 @@ inline Model output_basin(const BasinSpec& spec = output_basin_spec())
 inline int cell_of(const Model& m, int grid_cell)
 {
     return m.cells.grid_to_cell[static_cast<std::size_t>(grid_cell)];
-}
-
-// Makes a directory the working directory for the lifetime of the object.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(dir);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
-// Reads a scalar or vector dataset's stored times and one time step's values.
-struct StoredDataset {
-    std::vector<double> times;
-    std::vector<float> values; // of the requested step
-};
-
-inline StoredDataset read_dataset(const std::string& file_name, const std::string& path, int step = 1,
-                                  int ncomponents = 1)
-{
-    StoredDataset d;
-    zarn::File file;
-    if (zarn::zr_open_file(file_name, true, file) < 0) return d;
-    zarn::Group dataset;
-    if (zarn::zr_open_group(file, path, dataset) < 0) return d;
-    int count = 0;
-    int nvalues = 0;
-    zarn::zr_get_dataset_num_times(dataset, count);
-    zarn::zr_get_dataset_numvals(dataset, nvalues);
-    d.times.resize(static_cast<std::size_t>(std::max(count, 0)));
-    zarn::zr_get_dataset_times(dataset, d.times);
-    if (step <= count) {
-        d.values.resize(static_cast<std::size_t>(nvalues * ncomponents));
-        if (ncomponents == 1)
-            zarn::zr_read_scalar_values_timestep(dataset, step, d.values);
-        else
-            zarn::zr_read_vector_values_timestep(dataset, step, ncomponents, d.values);
-    }
-    return d;
 }
 
 } // namespace ktz::test

@@ -11,27 +11,9 @@
 #include "driver/reporter.hpp"
 #include "support/make_basin.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_folder.hpp"
 
 namespace ktz::test {
-
-// Makes a folder the working folder until it goes out of scope.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
 
 // A flat basin of nx x ny cells of 100 m, 5 m deep.
 inline BasinSpec basin(int nx, int ny)

@@ -30,6 +30,23 @@ Settings write_grid_file(const std::string& path, const GridSpec& spec)
     return s;
 }
 
+std::string grid_cards(const std::string& file_name, const GridSpec& spec)
+{
+    const GridPaths paths = grid_paths(spec);
+    const std::string file = "'" + file_name + "'";
+    return "GRID_FILE " + file + "\nBATHYMETRY_DATASET " + file + " '" + paths.bathymetry_dataset +
+           "'\nGRID_CELL_TYPES '" + paths.grid_cell_types + "'\nMANNINGS_N_DATASET " + file + " '" +
+           paths.mannings_n_dataset + "'\n";
+}
+
+std::string write_basin_grid(const std::string& path, const BasinSpec& basin, const std::string& card_name)
+{
+    GridSpec spec = grid_spec_from(make_grid(basin));
+    spec.latitudes.clear(); // AVERAGE_LATITUDE
+    write_grid_zarn(path, spec);
+    return grid_cards(card_name, spec);
+}
+
 Model model_from_grid_file(const Settings& settings)
 {
     Model m;

@@ -5,6 +5,7 @@
 
 #include "driver/model.hpp"
 #include "grid/write_grid_zarn.hpp"
+#include "support/make_basin.hpp"
 
 namespace ktz::test {
 
@@ -13,6 +14,15 @@ namespace ktz::test {
 // as PARAMS_FILE when the spec has latitudes; D50_DATASET and VEGETATION_STEM_DENSITY when it has
 // them, vegetation left off), with a time step of 1 s.
 Settings write_grid_file(const std::string& path, const GridSpec& spec);
+
+// The control-file cards (GRID_FILE, BATHYMETRY_DATASET, GRID_CELL_TYPES, MANNINGS_N_DATASET) that
+// name a grid file written from `spec` as `file_name`; a name without a folder is taken in the
+// control file's folder.
+std::string grid_cards(const std::string& file_name, const GridSpec& spec);
+
+// Writes the grid of the basin `basin` (as make_basin builds it) to the file `path` and returns the
+// cards that name it by `card_name` (the name as the control file gives it).
+std::string write_basin_grid(const std::string& path, const BasinSpec& basin, const std::string& card_name);
 
 // The model the start-up builds from these settings: grid count and grain sizes, grid input and
 // cell mapping, hydrodynamic set-up. Fatal errors pass to the caller.

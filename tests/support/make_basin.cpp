@@ -1,5 +1,6 @@
 #include "support/make_basin.hpp"
 
+#include "driver/reporter.hpp"
 #include "hydro/hydro_kernels.hpp"
 
 namespace ktz::test {
@@ -51,6 +52,9 @@ Model make_basin(const BasinSpec& spec)
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));
+    // The cold start of the initial state: the time tolerance of the outputs and hot starts.
+    Reporter rep = Reporter::capturing();
+    initialize_cold_hot_start_zr_cwr(m, rep);
     m.clock.ramp = 1.0f;
     return m;
 }

@@ -33,7 +33,7 @@ struct BasinSpec {
 // The grid as the grid reader would hand it over.
 GridData make_grid(const BasinSpec& spec);
 
-// The mapped and initialised basin, clock at 0 and ramp 1.
+// The mapped and initialised basin (a cold start), clock at 0 and ramp 1.
 Model make_basin(const BasinSpec& spec);
 
 // Local centre coordinates (along the grid axes) of cell i of a basin made by make_basin.
