@@ -101,7 +101,6 @@ void read_list_number(CardLine& card, int& list)
 void set_thread_count(Settings& s, int n)
 {
     s.openmp_threads = n;
-    s.openmp_max_threads = 1;
     if (n >= 1) {
         s.openmp_max_threads = omp_get_max_threads();
         s.openmp_threads = std::min(n, s.openmp_max_threads);

@@ -74,7 +74,7 @@ struct Settings {
     bool steering = false;               // STEERING_FILE or STEERING_TIME read
     std::string steering_file = "GXL_STEER.H5";
     int openmp_threads = 1;              // OPENMP_THREADS / NUM_THREADS
-    int openmp_max_threads = 1;          // the runtime's largest team, once a thread count of 1 or more is read
+    int openmp_max_threads = 1;          // the runtime's largest team, asked once before the cards are read
     bool ktz_developer = false;          // KTZ_DEVELOPER
 
     // --- Initial state and hot start ----------------------------------------------------------
