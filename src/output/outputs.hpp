@@ -36,6 +36,9 @@ struct ObservationFile {
     std::string name;                                 // file name as opened
     float (*value)(const Model&, int cell) = nullptr; // the observed quantity at a computational cell
     std::ofstream stream;                             // open for the whole run
+    // Time (hours, as printed) of the last line an earlier run left in the file when a hot start
+    // appends to it; lines not later than it are not written again. -1: nothing to skip.
+    double last_time_in_file = -1.0;
 };
 
 // A group of observation cells written at one interval (flow rates, hydrodynamics, cohesive,

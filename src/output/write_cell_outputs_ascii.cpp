@@ -1,7 +1,8 @@
 // The observation-cell time series: when the clock reaches a group's next output time, each file of
 // the group gets one line with the clock (the step's own, not the nominal time) and the value at
 // every observation cell, all on one line however many cells there are. Called right after the
-// global solution output, so it records the state the previous step left.
+// global solution output, so it records the state the previous step left. After a hot start a line
+// the earlier run already wrote (the one due at the restart time) is not repeated.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ void write_line(const Model& m, const ObservationGroup& group, ObservationFile& 
 {
     char time_field[32];
     std::snprintf(time_field, sizeof time_field, " %10.4f", clock);
+    if (std::strtod(time_field, nullptr) <= file.last_time_in_file) return; // written before the restart
     std::string line = time_field;
     line.reserve(line.size() + 17 * group.cells.size() + 1);
     for (int i : group.cells) {

@@ -175,6 +175,36 @@ TEST_F(ObservationFiles, HotStartAppendsWithoutASecondHeader)
     EXPECT_EQ(lines_of("site_eta.txt").size(), 1u);
 }
 
+// The run that wrote a hot start at 1 h steps once more and writes the line due at 1 h; the
+// continued run starts at 1 h with that line still due. It is written once, and the series goes on.
+TEST_F(ObservationFiles, HotStartDoesNotRepeatTheLineDueAtTheRestartTime)
+{
+    initialize_cell_outputs_ascii_cwr(m);
+    for (const double hours : {0.0, 1.0}) {
+        m.outputs.elev_obs.next_time = static_cast<float>(hours);
+        m.clock.timehrs = hours;
+        write_cell_outputs_ascii(m);
+    }
+    m.outputs = Outputs{};
+
+    Model continued = test::output_basin();
+    continued.settings = m.settings;
+    continued.settings.initial_startup_file = "hot.h5";
+    initialize_cell_outputs_ascii_cwr(continued);
+    continued.outputs.elev_obs.next_time = 1.0f; // as the hot start's counters restore it
+    for (const double hours : {1.0, 1.0 + 30.0 / 3600.0}) {
+        continued.clock.timehrs = hours;
+        write_cell_outputs_ascii(continued);
+    }
+    continued.outputs = Outputs{};
+
+    const std::vector<std::string> eta = lines_of("site_eta.txt");
+    ASSERT_EQ(eta.size(), 4u);
+    EXPECT_EQ(eta[1].substr(0, 11), "     0.0000");
+    EXPECT_EQ(eta[2].substr(0, 11), "     1.0000");
+    EXPECT_EQ(eta[3].substr(0, 11), "     1.0083");
+}
+
 TEST_F(ObservationFiles, FileNamesAreTheCardNameUpToItsFirstDotWithTheSuffix)
 {
     Settings& s = m.settings;
