@@ -81,6 +81,7 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
     const double reach = a * std::sqrt(1.0 - dry / h0);
 
     const int steps = static_cast<int>(std::lround(period / spec.hydro_timestep));
+    const double start_volume = test::water_volume(m);
     double worst_east = 0.0, worst_west = 0.0, worst_centre = 0.0;
     double worst_east_t = 0.0, worst_west_t = 0.0, worst_centre_t = 0.0;
     for (int n = 1; n <= steps; ++n) {
@@ -105,6 +106,9 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
         }
     }
 
+    // The bowl is closed: its volume changes only by what the film rule adds.
+    test::report_note("volume of the bowl after one period: change " +
+                      std::to_string(test::water_volume(m) - start_volume) + " m3 of " + std::to_string(start_volume));
     const double shore_tolerance = (dx + a * dry / (2.0 * h0)) / xi;
     const double level_swing = h0 * xi * xi / (a * a);
     const double level_tolerance = dry / level_swing;
