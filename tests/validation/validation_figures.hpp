@@ -43,23 +43,38 @@ inline std::vector<double> downward_crossings(const std::vector<double>& series,
     return times;
 }
 
-// Amplitude of the harmonic of angular frequency omega (rad/s) in a series sampled every dt over a
-// whole number of its periods: the least-squares fit of a cos + b sin + mean, which for whole
-// periods is the Fourier projection. Oscillations at other frequencies (free modes, overtides)
-// project onto it only by the leakage of a finite window.
-inline double harmonic_amplitude(const std::vector<double>& series, double dt, double omega)
+// Amplitude of the harmonic of angular frequency omega (rad/s) in a series of values at `times`
+// (s): the least-squares fit of mean + a cos + b sin. Over a window of whole periods this is the
+// Fourier projection; oscillations at other frequencies (free modes, overtides) enter it only by the
+// leakage of a finite window.
+inline double harmonic_amplitude(const std::vector<double>& times, const std::vector<double>& values, double omega)
 {
-    double mean = 0.0;
-    for (double x : series)
-        mean += x;
-    mean /= double(series.size());
-    double a = 0.0;
-    double b = 0.0;
-    for (std::size_t k = 0; k < series.size(); ++k) {
-        a += (series[k] - mean) * std::cos(omega * dt * double(k));
-        b += (series[k] - mean) * std::sin(omega * dt * double(k));
+    // Normal equations of the three basis functions 1, cos, sin.
+    double n[3][4] = {};
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const double f[3] = {1.0, std::cos(omega * times[k]), std::sin(omega * times[k])};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                n[r][c] += f[r] * f[c];
+            n[r][3] += f[r] * values[k];
+        }
     }
-    return 2.0 * std::hypot(a, b) / double(series.size());
+    // Gaussian elimination; the matrix is symmetric positive definite for a window of a period or more.
+    for (int p = 0; p < 3; ++p) {
+        for (int r = p + 1; r < 3; ++r) {
+            const double factor = n[r][p] / n[p][p];
+            for (int c = p; c < 4; ++c)
+                n[r][c] -= factor * n[p][c];
+        }
+    }
+    double x[3];
+    for (int r = 2; r >= 0; --r) {
+        double sum = n[r][3];
+        for (int c = r + 1; c < 3; ++c)
+            sum -= n[r][c] * x[c];
+        x[r] = sum / n[r][r];
+    }
+    return std::hypot(x[1], x[2]);
 }
 
 } // namespace ktz::test
