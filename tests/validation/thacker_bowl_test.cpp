@@ -82,19 +82,23 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
 
     const int steps = static_cast<int>(std::lround(period / spec.hydro_timestep));
     const double start_volume = test::water_volume(m);
-    double worst_east = 0.0, worst_west = 0.0, worst_centre = 0.0;
-    double worst_east_t = 0.0, worst_west_t = 0.0, worst_centre_t = 0.0;
+    // The largest error of a quantity over the period and the time it came.
+    struct Worst {
+        double error = 0.0;
+        double time = 0.0;
+        void take(double e, double t)
+        {
+            if (e > error) error = e, time = t;
+        }
+    } west, east, centre;
     for (int n = 1; n <= steps; ++n) {
         test::advance_hydro_step(m);
         const double t = n * spec.hydro_timestep;
         const double x_shift = -xi * std::cos(omega * t);
-        const double east_err = std::fabs(shoreline(+1) - (x_shift + reach));
-        const double west_err = std::fabs(shoreline(-1) - (x_shift - reach));
         const double exact_centre = -h0 * xi * xi / (a * a) * std::pow(std::cos(omega * t), 2);
-        const double centre_err = std::fabs(m.hydro.eta(cell(centre_col)) - exact_centre);
-        if (east_err > worst_east) worst_east = east_err, worst_east_t = t;
-        if (west_err > worst_west) worst_west = west_err, worst_west_t = t;
-        if (centre_err > worst_centre) worst_centre = centre_err, worst_centre_t = t;
+        west.take(std::fabs(shoreline(-1) - (x_shift - reach)), t);
+        east.take(std::fabs(shoreline(+1) - (x_shift + reach)), t);
+        centre.take(std::fabs(m.hydro.eta(cell(centre_col)) - exact_centre), t);
         if (n % (steps / 8) == 0 || n == steps) {
             char line[200];
             std::snprintf(line, sizeof line,
@@ -112,15 +116,15 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
     const double shore_tolerance = (dx + a * dry / (2.0 * h0)) / xi;
     const double level_swing = h0 * xi * xi / (a * a);
     const double level_tolerance = dry / level_swing;
-    test::report_note("largest errors over the period at t/T = " + std::to_string(worst_west_t / period) + ", " +
-                      std::to_string(worst_east_t / period) + ", " + std::to_string(worst_centre_t / period));
-    EXPECT_LE(test::report_figure("Thacker: west shoreline, largest error (m)", worst_west, 0.0, "m",
+    test::report_note("largest errors over the period at t/T = " + std::to_string(west.time / period) + ", " +
+                      std::to_string(east.time / period) + ", " + std::to_string(centre.time / period));
+    EXPECT_LE(test::report_figure("Thacker: west shoreline, largest error", west.error, 0.0, "m",
                                   shore_tolerance, xi),
               shore_tolerance);
-    EXPECT_LE(test::report_figure("Thacker: east shoreline, largest error (m)", worst_east, 0.0, "m",
+    EXPECT_LE(test::report_figure("Thacker: east shoreline, largest error", east.error, 0.0, "m",
                                   shore_tolerance, xi),
               shore_tolerance);
-    EXPECT_LE(test::report_figure("Thacker: centre level, largest error (m)", worst_centre, 0.0, "m",
+    EXPECT_LE(test::report_figure("Thacker: centre level, largest error", centre.error, 0.0, "m",
                                   level_tolerance, level_swing),
               level_tolerance);
 }
