@@ -1,6 +1,7 @@
 #include "case_builder.hpp"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,12 @@ const char* kind_name(BoundaryKind kind)
     case BoundaryKind::discharge: return "discharge";
     }
     return "";
+}
+
+// "1 cell", "5 cells".
+std::string count_of(std::size_t n, const char* thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string capitalised(const char* word)
@@ -242,7 +249,7 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
       << "HYDRO_TIMESTEP " << number(plan.timestep)
       << (plan.courant_timestep ? "   ! Courant number 0.5 on the deepest water cell" : "") << "\n"
       << "DURATION_RUN " << number(o.duration) << "   ! hours\n"
-      << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " hours)\n";
+      << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " h)\n";
     if (o.threads > 0) c << "OPENMP_THREADS " << o.threads << "\n";
 
     c << "\n! Grid\n"
@@ -258,7 +265,7 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
     if (!plan.strings.empty()) c << "\n! Boundaries\n";
     for (const BoundaryString& s : plan.strings) {
         c << "! " << capitalised(kind_name(s.kind)) << " on the " << side_name(s.side) << " side, "
-          << s.cells.size() << " cells\n";
+          << count_of(s.cells.size(), "cell") << "\n";
         switch (s.kind) {
         case BoundaryKind::tide: {
             c << "PARAMS_FILE " << bc << "\n"
@@ -328,6 +335,11 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
         if (!out) throw InputError((temp.path() / kControlFileName).string() + ": cannot be written");
     }
 
+    // mkdtemp made the folder for its owner only; a run folder gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fs::permissions(temp.path(), static_cast<fs::perms>(0777 & ~mask), ec);
+
     if (exists) {
         // Move the old folder aside first, so that the new one takes its name in one rename; the
         // old one goes only when the new one is in place.
@@ -362,9 +374,9 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
       << number(o.duration) << " h, ramp " << number(o.ramp) << " h, output every " << number(o.output_every)
       << " h\n";
     for (const BoundaryString& s : plan.strings)
-        d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, " << s.cells.size()
-          << " cells\n";
-    if (!plan.observe.empty()) d << "  observing   " << plan.observe.size() << " cells\n";
+        d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, "
+          << count_of(s.cells.size(), "cell") << "\n";
+    if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
       << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";
     return d.str();
