@@ -147,8 +147,12 @@ double courant_timestep(const Bathymetry& b)
 {
     const double h = std::max(b.max_water_depth(), 0.1);
     const double dt = 0.5 * b.cell_size / std::sqrt(gravity * h);
-    const double unit = std::pow(10.0, std::floor(std::log10(dt)) - 1.0); // two significant digits
-    return std::floor(dt / unit * (1.0 + 1e-12)) * unit;
+    // Two significant digits: k units of 10^e, with a division by the exact 10^-e below 1 so that
+    // 7.1 s is the double nearest 7.1 (and the control file says what the plan holds).
+    const int e = static_cast<int>(std::floor(std::log10(dt))) - 1;
+    const double scale = std::pow(10.0, std::abs(e));
+    const double k = std::floor(e < 0 ? dt * scale * (1.0 + 1e-12) : dt / scale * (1.0 + 1e-12));
+    return e < 0 ? k / scale : k * scale;
 }
 
 std::vector<double> face_discharges(const Series& total, Side side, std::size_t ncells)

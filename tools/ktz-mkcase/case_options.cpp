@@ -78,9 +78,13 @@ std::string file_name(const Word& w)
     return (w.base / p).lexically_normal().string();
 }
 
-ShapeSpec& shape_of(CaseOptions& o)
+// The shape the option `w` sets a value of; the first such option is where the shape was given.
+ShapeSpec& shape_of(CaseOptions& o, const Word& w)
 {
-    if (!o.shape) o.shape = ShapeSpec{};
+    if (!o.shape) {
+        o.shape = ShapeSpec{};
+        o.shape_origin = w.origin;
+    }
     return *o.shape;
 }
 
@@ -122,25 +126,24 @@ const std::vector<Option>& option_table()
              ShapeKind kind{};
              if (!shape_kind(v[0].text, kind))
                  refuse(v[0], "--shape", "needs basin, channel or inlet, found " + in_quotes(v[0].text));
-             shape_of(o).kind = kind;
-             o.shape_origin = v[0].origin;
+             shape_of(o, v[0]).kind = kind;
          }},
         {"--cells", {"NI", "NJ"},
          "Columns (west to east) and rows (south to north) of a shape's grid. Example: --cells 80 40",
          [](CaseOptions& o, const std::vector<Word>& v) {
-             shape_of(o).ni = whole(v[0], "--cells", 1, 100000);
-             shape_of(o).nj = whole(v[1], "--cells", 1, 100000);
+             shape_of(o, v[0]).ni = whole(v[0], "--cells", 1, 100000);
+             shape_of(o, v[0]).nj = whole(v[1], "--cells", 1, 100000);
          }},
         {"--cell-size", {"DX"},
          "Width of a shape's square cells (m). Example: --cell-size 25",
-         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o).cell_size = positive(v[0], "--cell-size"); }},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).cell_size = positive(v[0], "--cell-size"); }},
         {"--depth", {"H"},
          "Depth of a shape (m): the basin's depth, the channel's depth at its west end, the\n"
          "inlet's offshore depth. Example: --depth 6",
-         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o).depth = positive(v[0], "--depth"); }},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).depth = positive(v[0], "--depth"); }},
         {"--slope", {"S"},
          "Bed slope of the channel (m of depth per m towards the east; default 0). Example: --slope 0.0005",
-         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o).slope = number(v[0], "--slope"); }},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).slope = number(v[0], "--slope"); }},
 
         // --- Boundaries -------------------------------------------------------------------------
         {"--tide", {"SIDE", "NAME", "AMPLITUDE", "PHASE"},

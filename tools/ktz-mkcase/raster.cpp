@@ -91,8 +91,8 @@ Raster parse_raster(std::istream& in, const std::string& name)
         return static_cast<int>(v);
     };
     need("ncols");
-    need("nrows");
     r.ncols = whole_count("ncols");
+    need("nrows");
     r.nrows = whole_count("nrows");
     const std::string cellsize_key = need("cellsize");
     r.cellsize = header.values[cellsize_key];
