@@ -181,3 +181,26 @@ TEST(MkcaseRun, HelpAndNoArguments)
 
 } // namespace
 } // namespace ktz
+
+namespace ktz {
+namespace {
+
+// The example cases stay buildable and runnable: each case.opts builds its run folder, and a
+// short run of it (a few minutes of model time) ends cleanly.
+TEST(ExampleCases, BuildAndStartToRun)
+{
+    for (const char* name : {"tidal-inlet", "river-mouth"}) {
+        SCOPED_TRACE(name);
+        const test::TempDir dir;
+        const std::string options = std::string(KTZ_EXAMPLES_DIR) + "/" + name + "/case.opts";
+        const test::ProcessResult made =
+            run_mkcase(dir.path(), "--options '" + options + "' --duration 0.1 --output-every 0.05 run");
+        ASSERT_EQ(made.status, 0) << made.console;
+        const test::ProcessResult r = test::run_ktzflow(dir.path() / "run", "ktz2d.ktcards");
+        EXPECT_EQ(r.status, 0) << r.console;
+        EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    }
+}
+
+} // namespace
+} // namespace ktz
