@@ -226,6 +226,44 @@ TEST(CasePlan, BoundariesAndPointsThatDoNotFitAreRefused)
     EXPECT_EQ(plan_case(o).observe, (std::vector<int>{5})) << "column 2 of the north row, grid id 3 + 2";
 }
 
+// A discharge through the end of a channel one cell wide: the cell faces land on its flanks as
+// often as the grid's edge, and the model settles such ties on the first of north, east, south,
+// west. Only where that is the side asked for can the river come in as meant.
+TEST(CasePlan, DischargeComesInThroughTheSideAskedForOrIsRefused)
+{
+    const test::TempDir dir;
+    write_file(dir.file("q.txt"), "0 5\n3 5\n");
+    const std::string header = "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9\n";
+    const struct {
+        const char* what;
+        std::string raster;
+        Side side;
+        std::string message; // "" when accepted
+    } cases[] = {
+        {"one cell wide at the north edge", "-9 4 -9 -9\n4 4 4 4\n4 4 4 4\n", Side::north, ""},
+        {"one cell wide at the south edge", "4 4 4 4\n4 4 4 4\n-9 4 -9 -9\n", Side::south,
+         "--discharge south: its 1 cell face land or the grid's edge on the east as often as on the south"},
+        {"two cells wide at the south edge", "4 4 4 4\n4 4 4 4\n-9 4 4 -9\n", Side::south, ""},
+        {"one cell wide at the west edge", "-9 4 4 4\n4 4 4 4\n-9 4 4 4\n", Side::west,
+         "--discharge west: its 1 cell face land or the grid's edge on the north as often as on the west"},
+        {"the whole west edge", "4 4 4 4\n4 4 4 4\n4 4 4 4\n", Side::west, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("river.asc"), std::string(header) + c.raster);
+        CaseOptions o;
+        o.folder = dir.file("run");
+        o.raster = dir.file("river.asc");
+        o.duration = 2.0;
+        o.discharges = {{c.side, dir.file("q.txt"), Origin{"the command line", 0}}};
+        const std::string message = error_of([&] { plan_case(o); });
+        if (c.message.empty())
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
 // The control file goes through the model's own reader: the cards must say what the plan means.
 TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
 {

@@ -73,6 +73,8 @@ TEST(Raster, MalformedInputNamesFileLineAndValue)
          "bay.asc, line 2: the value of nrows is not a number: \"three\""},
         {"a header item without a value", "ncols\n", "bay.asc, line 1: the header item \"ncols\" needs one value"},
         {"an unknown header item", "ncols 4\ncellsise 50\n", "bay.asc, line 2: unknown header item \"cellsise\""},
+        {"cells that are not square", "ncols 4\nnrows 3\ndx 50\ndy 40\n",
+         "bay.asc, line 3: the raster has cells of different width and height (dx)"},
         {"a header item twice", "ncols 4\nNCOLS 4\n", "bay.asc, line 2: the header item \"NCOLS\" is given twice"},
         {"a cell size of 0", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 0\n1\n",
          "bay.asc, line 5: cellsize must be above 0, found \"0\""},

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "boundary/boundary_kernels.hpp"
 #include "driver/constants.hpp"
 #include "driver/text_tools.hpp"
 #include "grid/write_grid_zarn.hpp"
@@ -52,6 +53,33 @@ std::string capitalised(const char* word)
     std::string w = word;
     if (!w.empty() && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 'a' + 'A');
     return w;
+}
+
+// The side the model puts a discharge string on: the side on which most of its cells face land or
+// the grid's edge (ties to the first of north, east, south, west). A string along the edge of a
+// channel one cell wide faces land as much on its flanks as on the edge, and would get its flow on
+// a flank: the builder refuses it rather than let the river enter sideways.
+void check_discharge_side(const Bathymetry& b, const BoundaryString& s, const Origin& origin)
+{
+    int counts[4] = {};
+    for (const int id : s.cells) {
+        const int i = (id - 1) % b.ni + 1;
+        const int j = (id - 1) / b.ni + 1;
+        counts[0] += j == b.nj || !b.is_water(i, j + 1);
+        counts[1] += i == b.ni || !b.is_water(i + 1, j);
+        counts[2] += j == 1 || !b.is_water(i, j - 1);
+        counts[3] += i == 1 || !b.is_water(i - 1, j);
+    }
+    const BoundarySide model = discharge_side(counts[0], counts[1], counts[2], counts[3]);
+    const Side sides[4] = {Side::north, Side::east, Side::south, Side::west};
+    const Side chosen = sides[static_cast<int>(model)];
+    if (chosen != s.side) {
+        fail(origin, std::string("--discharge ") + side_name(s.side) + ": its " + count_of(s.cells.size(), "cell") +
+                         " face land or the grid's edge on the " + side_name(chosen) + " as often as on the " +
+                         side_name(s.side) + ", and the model would let the discharge in through their " +
+                         side_name(chosen) + " faces; make the channel at least two cells wide where it meets the " +
+                         side_name(s.side) + " edge");
+    }
 }
 
 // The series must give a value at every step of the run: the model stops when a series ends
@@ -210,6 +238,7 @@ CasePlan plan_case(const CaseOptions& o)
         BoundaryString s{BoundaryKind::discharge, q.side, take(q.side, q.origin, "--discharge"), read_series(q.file),
                          ""};
         check_covers_run(s.series, q.file, o.duration);
+        check_discharge_side(b, s, q.origin);
         s.group = "Boundaries/Discharge" + std::to_string(++count) + capitalised(side_name(q.side));
         p.strings.push_back(std::move(s));
     }

@@ -60,6 +60,9 @@ Raster parse_raster(std::istream& in, const std::string& name)
             // A row of data whose first value is not a number.
             fail(at, "the value " + in_quotes(words[0]) + " is not a number");
         }
+        if (key == "dx" || key == "dy")
+            fail(at, "the raster has cells of different width and height (" + words[0] +
+                         "); the model's grid takes square cells: resample it to one cellsize");
         if (!is_header_key(key))
             fail(at, "unknown header item " + in_quotes(words[0]) +
                          " (expected ncols, nrows, xllcorner, yllcorner, cellsize, NODATA_value)");
