@@ -165,6 +165,15 @@ TEST(MkcaseRun, BadInputLeavesNoRunFolder)
     std::set<std::string> expected = inputs;
     expected.insert("old");
     EXPECT_EQ(entries_of(dir.path()), expected) << "no temporary folder is left";
+
+    // The working folder itself is never replaced.
+    for (const char* folder : {".", "./", ".."}) {
+        const test::ProcessResult here = run_mkcase(dir.path() / "old", std::string("--force --raster ../good.asc ") + folder);
+        EXPECT_EQ(here.status, 1) << folder;
+        EXPECT_TRUE(contains(here.console, "the run folder cannot be the working folder or a folder above it"))
+            << here.console;
+    }
+    EXPECT_EQ(entries_of(dir.path()), expected);
 }
 
 TEST(MkcaseRun, HelpAndNoArguments)

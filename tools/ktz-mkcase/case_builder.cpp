@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -349,6 +350,11 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     if (!target.has_filename()) target = target.parent_path();
     const std::string shown = o.folder;
     std::error_code ec;
+    // Replacing the working folder or a folder above it would pull the ground from under the user.
+    const fs::path here = fs::current_path(ec).lexically_normal();
+    const auto [end, rest] = std::mismatch(target.begin(), target.end(), here.begin(), here.end());
+    if (end == target.end() || target == target.root_path())
+        throw InputError(shown + ": the run folder cannot be the working folder or a folder above it");
     const bool exists = fs::exists(target, ec);
     if (exists && !fs::is_directory(target, ec))
         throw InputError(shown + ": there is a file of that name; the run folder cannot replace it");

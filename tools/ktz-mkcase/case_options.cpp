@@ -239,14 +239,15 @@ const std::vector<Option>& option_table()
              o.name = v[0].text;
          }},
         {"--force", {},
-         "Replace the run folder when it exists (it is replaced only once the new one is complete).",
+         "Replace the run folder when it exists (it is replaced only once the new one is complete).\n"
+         "Example: ktz-mkcase --force --options case.opts runs/inlet",
          [](CaseOptions& o, const std::vector<Word>&) { o.force = true; }},
         {"--options", {"FILE"},
          "Read options from FILE: the same options, any number per line, '#' starts a comment.\n"
          "File names in it are taken from FILE's folder. Options after it override its values.\n"
          "Example: --options examples/tidal-inlet/case.opts",
          nullptr}, // expanded by the reader itself
-        {"--help", {}, "Show this text.", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+        {"--help", {}, "Show this text. Example: ktz-mkcase --help", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
     };
     return table;
 }
