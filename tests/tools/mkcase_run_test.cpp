@@ -109,6 +109,29 @@ TEST(MkcaseRun, RasterWithTideAndRiverRunsToTheEnd)
     }
 }
 
+// A water-level series on the west end of a channel closed at its east end: once the ramp is over
+// the west column stands at the series' level, and the channel fills towards it.
+TEST(MkcaseRun, LevelSeriesHoldsTheEndOfAChannel)
+{
+    const test::TempDir dir;
+    dir.write("levels.txt", "0 0.2\n1 0.3\n");
+    const test::ProcessResult made = run_mkcase(
+        dir.path(), "--shape channel --cells 20 3 --depth 4 --level west levels.txt --duration 1 --ramp 0.1 "
+                    "--output-every 0.5 --manning 0.03 run");
+    ASSERT_EQ(made.status, 0) << made.console;
+    const test::ProcessResult r = test::run_ktzflow(dir.path() / "run", "ktz2d.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console;
+    const test::StoredDataset end = test::read_dataset((dir.path() / "run" / "case_sol.h5").string(),
+                                                       mkcase::kWaterLevelDataset, 3);
+    ASSERT_EQ(end.values.size(), 60u);
+    // The output of 1 h comes from the step whose clock lies within half a step of it (3.9 s steps
+    // here): the series there is 0.3 m within 0.1 m/h x 3.9 s.
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_NEAR(end.values[static_cast<std::size_t>(20 * row)], 0.3, 1.1e-4) << "the west column at 1 h, row " << row + 1;
+        EXPECT_GT(end.values[static_cast<std::size_t>(20 * row + 19)], 0.1f) << "the east end has filled";
+    }
+}
+
 // Bad input: exit status 1, a message naming the file, the line and the text, and neither a run
 // folder nor a temporary one left beside it; an existing folder stays as it was.
 TEST(MkcaseRun, BadInputLeavesNoRunFolder)

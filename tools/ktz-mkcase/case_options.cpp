@@ -174,7 +174,10 @@ const std::vector<Option>& option_table()
         {"--discharge", {"SIDE", "FILE"},
          "A discharge boundary on the water cells along a side: FILE holds lines of time (hours)\n"
          "and discharge (m3/s) into the model through the whole side, shared equally by its\n"
-         "cells; a negative discharge leaves the model. Example: --discharge north river.txt",
+         "cells; a negative discharge leaves the model. The model takes a discharge in through\n"
+         "the faces on which most of the side's cells meet land or the grid's edge, so a channel\n"
+         "one cell wide can bring one in only through the north edge; ktz-mkcase refuses the\n"
+         "others. Example: --discharge north river.txt",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.discharges.push_back({side(v[0], "--discharge"), file_name(v[1]), v[0].origin});
          }},
