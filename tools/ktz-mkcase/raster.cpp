@@ -90,7 +90,7 @@ Raster parse_raster(std::istream& in, const std::string& name)
         const double v = header.values[key];
         if (!(v >= 1.0) || v != std::floor(v) || v > 1.0e6)
             fail(Origin{name, header.lines[key]},
-                 key + " must be a whole number of 1 or more, found " + in_quotes(header.texts[key]));
+                 key + " must be a whole number from 1 to 1000000, found " + in_quotes(header.texts[key]));
         return static_cast<int>(v);
     };
     need("ncols");
@@ -110,17 +110,10 @@ Raster parse_raster(std::istream& in, const std::string& name)
         fail(whole, "a raster of " + std::to_string(r.ncols) + " x " + std::to_string(r.nrows) +
                         " cells is more than the case builder takes (20 million)");
 
-    // The rows, one per line, northernmost first.
+    // The rows, one per line, northernmost first; the first of them ended the header.
     r.values.reserve(static_cast<std::size_t>(r.ncols) * r.nrows);
     int rows = 0;
-    for (bool first = true;; first = false) {
-        if (!first) {
-            if (!std::getline(in, line)) break;
-            ++line_number;
-            words = split_values(line);
-        }
-        if (!have_data_line) break;
-        if (words.empty()) continue;
+    auto take_row = [&] {
         const Origin at{name, line_number};
         if (rows == r.nrows)
             fail(at, "more rows than nrows " + std::to_string(r.nrows) + ": found " + in_quotes(line.substr(0, 60)));
@@ -133,6 +126,14 @@ Raster parse_raster(std::istream& in, const std::string& name)
             r.values.push_back(*value);
         }
         ++rows;
+    };
+    if (have_data_line) {
+        take_row();
+        while (std::getline(in, line)) {
+            ++line_number;
+            words = split_values(line);
+            if (!words.empty()) take_row();
+        }
     }
     if (rows < r.nrows)
         fail(Origin{name, line_number}, "the file ends after " + std::to_string(rows) + " rows, nrows is " +
