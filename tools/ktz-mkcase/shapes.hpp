@@ -27,7 +27,7 @@ struct ShapeSpec {
 const char* shape_name(ShapeKind kind);
 bool shape_kind(const std::string& name, ShapeKind& kind);
 
-// The spec with the shape's defaults in place of its zeros: basin 40 x 30 cells of 100 m, 10 m
+// The shape's description with its defaults in place of its zeros: basin 40 x 30 cells of 100 m, 10 m
 // deep; channel 200 x 5 cells of 50 m, 5 m deep; inlet 100 x 60 cells of 50 m, 10 m offshore.
 ShapeSpec with_defaults(ShapeSpec spec);
 
