@@ -1,0 +1,322 @@
+// The case builder's plan of a case: the shapes' water and land, the boundary strings on the
+// sides, the time step, and a control file that the model's own reader takes as meant.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <queue>
+
+#include "driver/constants.hpp"
+#include "driver/control_file.hpp"
+#include "driver/reporter.hpp"
+#include "ktz-mkcase/case_builder.hpp"
+#include "ktz-mkcase/shapes.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ktz::mkcase {
+namespace {
+
+template <class Action>
+std::string error_of(Action action)
+{
+    try {
+        action();
+    } catch (const InputError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+Bathymetry shape(ShapeKind kind, int ni = 0, int nj = 0, double slope = 0.0)
+{
+    ShapeSpec spec;
+    spec.kind = kind;
+    spec.ni = ni;
+    spec.nj = nj;
+    spec.slope = slope;
+    return make_shape(with_defaults(spec));
+}
+
+TEST(Shapes, BasinAndChannelAreAllWater)
+{
+    const Bathymetry basin = shape(ShapeKind::basin);
+    EXPECT_EQ(basin.ni, 40);
+    EXPECT_EQ(basin.nj, 30);
+    EXPECT_EQ(basin.count_water(), 40 * 30);
+    EXPECT_EQ(basin.max_water_depth(), 10.0);
+
+    // 5 m at the west end, deepening by 0.001 m per m over 200 cells of 50 m.
+    const Bathymetry channel = shape(ShapeKind::channel, 0, 0, 0.001);
+    EXPECT_EQ(channel.count_water(), 200 * 5);
+    EXPECT_DOUBLE_EQ(channel.depth[channel.index(1, 3)], 5.0 + 0.001 * 25.0);
+    EXPECT_DOUBLE_EQ(channel.depth[channel.index(200, 1)], 5.0 + 0.001 * 9975.0);
+}
+
+// Water cells reachable from the sea's south-west corner through water faces, with the cells
+// `closed` counted as land.
+int reachable_water(const Bathymetry& b, const std::function<bool(int, int)>& closed)
+{
+    std::vector<std::uint8_t> seen(b.water.size(), 0);
+    std::queue<std::pair<int, int>> next;
+    next.push({1, 1});
+    seen[b.index(1, 1)] = 1;
+    int count = 0;
+    while (!next.empty()) {
+        const auto [i, j] = next.front();
+        next.pop();
+        ++count;
+        const int di[] = {1, -1, 0, 0};
+        const int dj[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int a = i + di[k];
+            const int c = j + dj[k];
+            if (a < 1 || a > b.ni || c < 1 || c > b.nj || seen[b.index(a, c)] || !b.is_water(a, c) || closed(a, c))
+                continue;
+            seen[b.index(a, c)] = 1;
+            next.push({a, c});
+        }
+    }
+    return count;
+}
+
+// The inlet: open sea along the south edge that shoals towards the barrier, a bay behind the
+// barrier that fills only through the opening, an island in the bay and tidal flats along its
+// north shore.
+TEST(Shapes, TidalInletHasSeaBarrierOpeningBayIslandAndFlats)
+{
+    const Bathymetry b = shape(ShapeKind::inlet);
+    const InletLayout l = inlet_layout(b.ni, b.nj);
+    EXPECT_EQ(b.ni, 100);
+    EXPECT_EQ(b.nj, 60);
+    EXPECT_EQ(b.max_water_depth(), b.depth[b.index(1, 1)]) << "the deepest water is offshore";
+    EXPECT_NEAR(b.max_water_depth(), 10.0, 0.2);
+    for (int i = 1; i <= b.ni; ++i) EXPECT_TRUE(b.is_water(i, 1)) << "the open sea, column " << i;
+    EXPECT_GT(b.depth[b.index(50, 1)], b.depth[b.index(50, l.sea_rows)]) << "the shoreface shoals";
+
+    int opening = 0;
+    for (int i = 1; i <= b.ni; ++i) {
+        const bool water = b.is_water(i, l.sea_rows + 1);
+        opening += water;
+        EXPECT_EQ(water, i >= l.gap_first && i <= l.gap_last) << "barrier, column " << i;
+        for (int j = l.sea_rows + 1; j <= l.barrier_top; ++j) EXPECT_EQ(b.is_water(i, j), water);
+    }
+    EXPECT_EQ(opening, 10);
+
+    const int ci = static_cast<int>(std::lround(l.island_i));
+    const int cj = static_cast<int>(std::lround(l.island_j));
+    EXPECT_FALSE(b.is_water(ci, cj)) << "the island";
+    EXPECT_GT(cj, l.barrier_top) << "the island lies in the bay";
+    EXPECT_TRUE(b.is_water(ci, l.barrier_top + 1)) << "water between the opening and the island";
+    EXPECT_TRUE(b.is_water(1, b.nj));
+    EXPECT_LT(b.depth[b.index(1, b.nj)], 0.0) << "tidal flats above the datum along the north shore";
+
+    // Every water cell is reachable from the sea, and none of the bay without the opening.
+    EXPECT_EQ(reachable_water(b, [](int, int) { return false; }), b.count_water());
+    const int sea_only = reachable_water(b, [&](int, int j) { return j > l.sea_rows; });
+    EXPECT_EQ(sea_only, b.ni * l.sea_rows);
+    const int without_opening = reachable_water(b, [&](int i, int j) {
+        return j > l.sea_rows && j <= l.barrier_top && i >= l.gap_first && i <= l.gap_last;
+    });
+    EXPECT_EQ(without_opening, sea_only);
+
+    EXPECT_NE(error_of([] { shape(ShapeKind::inlet, 9, 30); }).find("at least 10 x 10"), std::string::npos);
+}
+
+TEST(CaseTimeStep, CourantNumberHalfOnTheDeepestWaterRoundedDown)
+{
+    Bathymetry b = shape(ShapeKind::basin, 4, 3);
+    b.depth[b.index(2, 2)] = 40.0; // the deepest cell sets the step
+    const double exact = 0.5 * 100.0 / std::sqrt(gravity * 40.0); // 2.525... s
+    EXPECT_DOUBLE_EQ(courant_timestep(b), 2.5);
+    EXPECT_LE(courant_timestep(b), exact);
+    b.water[b.index(2, 2)] = 0; // land does not count
+    EXPECT_DOUBLE_EQ(courant_timestep(b), 5.0); // 0.5 x 100 / sqrt(9.8 x 10) = 5.05
+}
+
+CaseOptions basin_options(const test::TempDir& dir)
+{
+    CaseOptions o;
+    o.folder = dir.file("run");
+    o.shape = ShapeSpec{ShapeKind::basin, 6, 4, 100.0, 5.0, 0.0};
+    o.duration = 2.0;
+    return o;
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+TEST(CasePlan, SidesTakeTheirEdgeCellsAndShareNoCorner)
+{
+    const test::TempDir dir;
+    write_file(dir.file("q.txt"), "0 12\n2 12\n");
+    write_file(dir.file("h.txt"), "-1 0.2\n5 0.2\n");
+    CaseOptions o = basin_options(dir);
+    o.tide_side = Side::south;
+    o.constituents = {{"M2", 0.5, 0.0}};
+    o.levels = {{Side::east, dir.file("h.txt"), {}}};
+    o.discharges = {{Side::north, dir.file("q.txt"), {}}};
+    const CasePlan p = plan_case(o);
+    ASSERT_EQ(p.strings.size(), 3u);
+    EXPECT_EQ(p.strings[0].cells, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "the south row, west to east";
+    EXPECT_EQ(p.strings[1].cells, (std::vector<int>{12, 18, 24})) << "the east column without the tide's corner";
+    EXPECT_EQ(p.strings[2].cells, (std::vector<int>{19, 20, 21, 22, 23})) << "the north row without the east corner";
+    EXPECT_EQ(p.strings[2].series.values, (std::vector<double>{12.0, 12.0}));
+
+    // 12 m3/s into the model over 5 north faces: each face carries 2.4 m3/s towards the south.
+    EXPECT_EQ(face_discharges(p.strings[2].series, Side::north, 5), (std::vector<double>{-2.4, -2.4}));
+    EXPECT_EQ(face_discharges(p.strings[2].series, Side::west, 4), (std::vector<double>{3.0, 3.0}));
+}
+
+TEST(CasePlan, BoundariesAndPointsThatDoNotFitAreRefused)
+{
+    const test::TempDir dir;
+    write_file(dir.file("short.txt"), "0 1\n1 1\n1.5 1\n");
+    write_file(dir.file("late.txt"), "# starts late\n0.5 1\n3 1\n");
+    write_file(dir.file("ok.txt"), "0 1\n3 1\n");
+    const Origin line4{"case.opts", 4};
+    const struct {
+        const char* what;
+        std::function<void(CaseOptions&)> change;
+        std::string message;
+    } cases[] = {
+        {"a series that ends before the run", [&](CaseOptions& o) { o.levels = {{Side::west, dir.file("short.txt"), line4}}; },
+         dir.file("short.txt") + ", line 3: the series ends at 1.5 h, before the end of the run at 2 h"},
+        {"a series that starts after the run", [&](CaseOptions& o) { o.discharges = {{Side::west, dir.file("late.txt"), line4}}; },
+         dir.file("late.txt") + ", line 2: the series starts at 0.5 h, after the start of the run at 0 h"},
+        {"a series file that is not there", [&](CaseOptions& o) { o.levels = {{Side::west, dir.file("none.txt"), line4}}; },
+         dir.file("none.txt") + ": the series file cannot be opened"},
+        {"a side whose cells another boundary took",
+         [&](CaseOptions& o) {
+             o.shape->nj = 1;
+             o.levels = {{Side::south, dir.file("ok.txt"), {}}, {Side::north, dir.file("ok.txt"), line4}};
+         },
+         "case.opts, line 4: --level north: the north side of the grid has no water cells left that another "
+         "boundary did not take"},
+        {"a point outside the grid", [&](CaseOptions& o) { o.observe = {{650.0, 10.0, line4}}; },
+         "case.opts, line 4: --observe 650 10: the point lies outside the grid (x from 0 to 600, y from 0 to 400)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaseOptions o = basin_options(dir);
+        c.change(o);
+        const std::string message = error_of([&] { plan_case(o); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+
+    // A raster whose east column is land has no east side to put a boundary on; a point on land
+    // is refused with its cell.
+    write_file(dir.file("bay.asc"), "ncols 3\nnrows 2\nxllcorner 100\nyllcorner 200\ncellsize 10\n"
+                                    "NODATA_value -9\n4 4 -9\n4 -9 -9\n");
+    CaseOptions o;
+    o.folder = dir.file("run");
+    o.raster = dir.file("bay.asc");
+    o.duration = 2.0;
+    o.tide_side = Side::east;
+    o.tide_origin = line4;
+    EXPECT_NE(error_of([&] { plan_case(o); }).find("case.opts, line 4: --tide east: the east side of the grid has no water cells"),
+              std::string::npos);
+    o.tide_side.reset();
+    o.observe = {{115.0, 205.0, line4}};
+    EXPECT_NE(error_of([&] { plan_case(o); }).find("--observe 115 205: the point lies on land (column 2, row 1"),
+              std::string::npos);
+    o.observe = {{115.0, 215.0, line4}};
+    EXPECT_EQ(plan_case(o).observe, (std::vector<int>{5})) << "column 2 of the north row, grid id 3 + 2";
+}
+
+// A discharge through the end of a channel one cell wide: the cell faces land on its flanks as
+// often as the grid's edge, and the model settles such ties on the first of north, east, south,
+// west. Only where that is the side asked for can the river come in as meant.
+TEST(CasePlan, DischargeComesInThroughTheSideAskedForOrIsRefused)
+{
+    const test::TempDir dir;
+    write_file(dir.file("q.txt"), "0 5\n3 5\n");
+    const std::string header = "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9\n";
+    const struct {
+        const char* what;
+        std::string raster;
+        Side side;
+        std::string message; // "" when accepted
+    } cases[] = {
+        {"one cell wide at the north edge", "-9 4 -9 -9\n4 4 4 4\n4 4 4 4\n", Side::north, ""},
+        {"one cell wide at the south edge", "4 4 4 4\n4 4 4 4\n-9 4 -9 -9\n", Side::south,
+         "--discharge south: its 1 cell face land or the grid's edge on the east as often as on the south"},
+        {"two cells wide at the south edge", "4 4 4 4\n4 4 4 4\n-9 4 4 -9\n", Side::south, ""},
+        {"one cell wide at the west edge", "-9 4 4 4\n4 4 4 4\n-9 4 4 4\n", Side::west,
+         "--discharge west: its 1 cell face land or the grid's edge on the north as often as on the west"},
+        {"the whole west edge", "4 4 4 4\n4 4 4 4\n4 4 4 4\n", Side::west, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("river.asc"), std::string(header) + c.raster);
+        CaseOptions o;
+        o.folder = dir.file("run");
+        o.raster = dir.file("river.asc");
+        o.duration = 2.0;
+        o.discharges = {{c.side, dir.file("q.txt"), Origin{"the command line", 0}}};
+        const std::string message = error_of([&] { plan_case(o); });
+        if (c.message.empty())
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// The control file goes through the model's own reader: the cards must say what the plan means.
+TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
+{
+    const test::TempDir dir;
+    write_file(dir.file("h.txt"), "0 0.1\n3 0.3\n");
+    write_file(dir.file("q.txt"), "0 10\n3 20\n");
+    CaseOptions o = basin_options(dir);
+    o.name = "basin";
+    o.tide_side = Side::south;
+    o.constituents = {{"K1", 0.2, 45.0}, {"M2", 0.5, 10.0}};
+    o.levels = {{Side::west, dir.file("h.txt"), {}}};
+    o.discharges = {{Side::north, dir.file("q.txt"), {}}};
+    o.observe = {{150.0, 250.0, {}}};
+    o.ramp = 1.5;
+    o.output_every = 0.5;
+    o.threads = 2;
+    o.latitude = 35.0;
+    const CasePlan plan = plan_case(o);
+    write_run_folder(o, plan);
+
+    Settings s;
+    s.control_file = (std::filesystem::path(o.folder) / kControlFileName).string();
+    s.control_dir = o.folder + "/";
+    Reporter rep = Reporter::capturing();
+    read_control_file(s, rep);
+    EXPECT_EQ(rep.console_text().find("WARNING"), std::string::npos) << rep.console_text();
+
+    EXPECT_EQ(s.hydro_timestep, courant_timestep(plan.bathymetry));
+    EXPECT_EQ(s.duration_run, 2.0);
+    EXPECT_NEAR(s.duration_ramp, 1.5, 1e-9);
+    EXPECT_EQ(s.openmp_threads, 2);
+    EXPECT_EQ(s.average_latitude, 35.0);
+    EXPECT_EQ(s.grid_file, o.folder + "/basin_grid.h5");
+    // The constituent block follows the model's slots: M2 first, K1 fifth, zeros between.
+    ASSERT_EQ(s.tidal_constituents.size(), 5u);
+    EXPECT_EQ(s.tidal_constituents[0].amplitude, 0.5);
+    EXPECT_EQ(s.tidal_constituents[0].phase, 10.0);
+    EXPECT_EQ(s.tidal_constituents[2].amplitude, 0.0);
+    EXPECT_EQ(s.tidal_constituents[4].name, "K1");
+    EXPECT_EQ(s.tidal_constituents[4].amplitude, 0.2);
+    EXPECT_EQ(s.tidal_cells, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(s.tidal_boundary);
+    ASSERT_EQ(s.hdriver_cellstrings.size(), 1u);
+    EXPECT_EQ(s.hdriver_cellstrings[0].path, "Boundaries/Level1West");
+    ASSERT_EQ(s.qdriver_cellstrings.size(), 1u);
+    EXPECT_EQ(s.qdriver_cellstrings[0].path, "Boundaries/Discharge1North");
+    EXPECT_EQ(s.output_time_lists[0].times, (std::vector<double>{0.0, 0.5, 1.0, 1.5, 2.0}));
+    EXPECT_EQ(s.wse_out_times_list, 1);
+    EXPECT_EQ(s.vel_out_times_list, 1);
+    EXPECT_EQ(s.global_water_level_output.path, kWaterLevelDataset);
+    EXPECT_EQ(s.elev_obs_cells, (std::vector<int>{14})) << "column 2, row 3 of a 6-column grid";
+    EXPECT_EQ(s.time_series_increment, 600);
+}
+
+} // namespace
+} // namespace ktz::mkcase

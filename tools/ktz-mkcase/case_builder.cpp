@@ -1,0 +1,424 @@
+#include "case_builder.hpp"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "boundary/boundary_file_writer.hpp"
+#include "boundary/boundary_kernels.hpp"
+#include "driver/constants.hpp"
+#include "driver/text_tools.hpp"
+#include "grid/write_grid_zarn.hpp"
+#include "raster.hpp"
+#include "shapes.hpp"
+#include "text_input.hpp"
+
+namespace ktz::mkcase {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string number(double x, int digits = 10)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, x);
+    return text;
+}
+
+const char* kind_name(BoundaryKind kind)
+{
+    switch (kind) {
+    case BoundaryKind::tide: return "tide";
+    case BoundaryKind::level: return "water level";
+    case BoundaryKind::discharge: return "discharge";
+    }
+    return "";
+}
+
+// "1 cell", "5 cells".
+std::string count_of(std::size_t n, const char* thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string capitalised(const char* word)
+{
+    std::string w = word;
+    if (!w.empty() && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 'a' + 'A');
+    return w;
+}
+
+// The side the model puts a discharge string on: the side on which most of its cells face land or
+// the grid's edge (ties to the first of north, east, south, west). A string along the edge of a
+// channel one cell wide faces land as much on its flanks as on the edge, and would get its flow on
+// a flank: the builder refuses it rather than let the river enter sideways.
+void check_discharge_side(const Bathymetry& b, const BoundaryString& s, const Origin& origin)
+{
+    int counts[4] = {};
+    for (const int id : s.cells) {
+        const int i = (id - 1) % b.ni + 1;
+        const int j = (id - 1) / b.ni + 1;
+        counts[0] += j == b.nj || !b.is_water(i, j + 1);
+        counts[1] += i == b.ni || !b.is_water(i + 1, j);
+        counts[2] += j == 1 || !b.is_water(i, j - 1);
+        counts[3] += i == 1 || !b.is_water(i - 1, j);
+    }
+    const BoundarySide model = discharge_side(counts[0], counts[1], counts[2], counts[3]);
+    const Side sides[4] = {Side::north, Side::east, Side::south, Side::west};
+    const Side chosen = sides[static_cast<int>(model)];
+    if (chosen != s.side) {
+        fail(origin, std::string("--discharge ") + side_name(s.side) + ": its " + count_of(s.cells.size(), "cell") +
+                         " face land or the grid's edge on the " + side_name(chosen) + " as often as on the " +
+                         side_name(s.side) + ", and the model would let the discharge in through their " +
+                         side_name(chosen) + " faces; make the channel at least two cells wide where it meets the " +
+                         side_name(s.side) + " edge");
+    }
+}
+
+// The series must give a value at every step of the run: the model stops when a series ends
+// before the run does, and it would extrapolate one that starts after time 0.
+void check_covers_run(const Series& s, const std::string& file, double duration)
+{
+    if (s.times.front() > 0.0)
+        fail(Origin{file, s.first_line}, "the series starts at " + number(s.times.front()) +
+                                             " h, after the start of the run at 0 h");
+    if (s.times.back() < duration)
+        fail(Origin{file, s.last_line}, "the series ends at " + number(s.times.back()) +
+                                            " h, before the end of the run at " + number(duration) +
+                                            " h (--duration)");
+}
+
+GridSpec grid_spec(const CaseOptions& o, const Bathymetry& b)
+{
+    GridSpec spec;
+    for (int i = 1; i <= b.ni; ++i)
+        spec.coords_i.push_back(static_cast<float>(i * b.cell_size));
+    for (int j = 1; j <= b.nj; ++j)
+        spec.coords_j.push_back(static_cast<float>(j * b.cell_size));
+    const std::size_t n = b.depth.size();
+    spec.cell_types.resize(n);
+    spec.bathymetry.resize(n);
+    for (std::size_t g = 0; g < n; ++g) {
+        spec.cell_types[g] = b.water[g] ? 1 : 0;
+        spec.bathymetry[g] = static_cast<float>(b.depth[g]);
+    }
+    spec.mannings_n.assign(n, static_cast<float>(o.manning));
+    return spec;
+}
+
+// Removes a folder and everything in it when the build does not reach its end.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const fs::path& pattern)
+    {
+        std::string text = pattern.string();
+        if (!mkdtemp(text.data())) throw InputError(pattern.parent_path().string() + ": cannot create a folder there");
+        path_ = text;
+    }
+    ~TemporaryFolder()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    fs::path path_;
+};
+
+void write_boundaries(const CaseOptions& o, const CasePlan& plan, const fs::path& folder)
+{
+    const std::string file = (folder / boundary_file_name(o)).string();
+    for (const BoundaryString& s : plan.strings) {
+        switch (s.kind) {
+        case BoundaryKind::tide: write_tidal_string(file, s.group, s.cells); break;
+        case BoundaryKind::level:
+            write_water_level_string(file, s.group, s.cells, s.series.times, s.series.values);
+            break;
+        case BoundaryKind::discharge:
+            write_discharge_string(file, s.group, s.cells, s.series.times,
+                                   face_discharges(s.series, s.side, s.cells.size()));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<int> side_cells(const Bathymetry& b, Side side)
+{
+    std::vector<int> ids;
+    const bool along_row = side == Side::south || side == Side::north;
+    const int n = along_row ? b.ni : b.nj;
+    for (int k = 1; k <= n; ++k) {
+        const int i = along_row ? k : (side == Side::west ? 1 : b.ni);
+        const int j = along_row ? (side == Side::south ? 1 : b.nj) : k;
+        if (b.is_water(i, j)) ids.push_back(b.grid_id(i, j));
+    }
+    return ids;
+}
+
+double courant_timestep(const Bathymetry& b)
+{
+    const double h = std::max(b.max_water_depth(), 0.1);
+    const double dt = 0.5 * b.cell_size / std::sqrt(gravity * h);
+    // Two significant digits: k units of 10^e, with a division by the exact 10^-e below 1 so that
+    // 7.1 s is the double nearest 7.1 (and the control file says what the plan holds).
+    const int e = static_cast<int>(std::floor(std::log10(dt))) - 1;
+    const double scale = std::pow(10.0, std::abs(e));
+    const double k = std::floor(e < 0 ? dt * scale * (1.0 + 1e-12) : dt / scale * (1.0 + 1e-12));
+    return e < 0 ? k / scale : k * scale;
+}
+
+std::vector<double> face_discharges(const Series& total, Side side, std::size_t ncells)
+{
+    const double sign = side == Side::west || side == Side::south ? 1.0 : -1.0;
+    std::vector<double> faces;
+    for (const double q : total.values)
+        faces.push_back(sign * q / static_cast<double>(ncells));
+    return faces;
+}
+
+std::string grid_file_name(const CaseOptions& o) { return o.name + "_grid.h5"; }
+std::string boundary_file_name(const CaseOptions& o) { return o.name + "_bc.h5"; }
+std::string solution_file_name(const CaseOptions& o) { return o.name + "_sol.h5"; }
+
+CasePlan plan_case(const CaseOptions& o)
+{
+    check_options(o);
+    CasePlan p;
+    if (!o.raster.empty())
+        p.bathymetry = bathymetry_from_raster(read_raster(o.raster), o.reading, o.raster);
+    else
+        p.bathymetry = make_shape(with_defaults(*o.shape));
+    const Bathymetry& b = p.bathymetry;
+
+    // Each boundary takes the water cells of its side that no boundary before it took: a corner
+    // cell belongs to one string only, or the two would fight over its level and flow.
+    std::set<int> taken;
+    auto take = [&](Side side, const Origin& origin, const std::string& option) {
+        const std::vector<int> all = side_cells(b, side);
+        std::vector<int> ids;
+        for (const int id : all)
+            if (!taken.count(id)) ids.push_back(id);
+        if (ids.empty()) {
+            fail(origin, option + " " + side_name(side) + ": the " + side_name(side) + " side of the grid has " +
+                             (all.empty() ? "no water cells" : "no water cells left that another boundary did not take"));
+        }
+        taken.insert(ids.begin(), ids.end());
+        return ids;
+    };
+    if (o.tide_side) {
+        p.strings.push_back({BoundaryKind::tide, *o.tide_side, take(*o.tide_side, o.tide_origin, "--tide"), {},
+                             "Boundaries/Tide"});
+    }
+    int count = 0;
+    for (const SeriesBoundary& level : o.levels) {
+        BoundaryString s{BoundaryKind::level, level.side, take(level.side, level.origin, "--level"),
+                         read_series(level.file), ""};
+        check_covers_run(s.series, level.file, o.duration);
+        s.group = "Boundaries/Level" + std::to_string(++count) + capitalised(side_name(level.side));
+        p.strings.push_back(std::move(s));
+    }
+    count = 0;
+    for (const SeriesBoundary& q : o.discharges) {
+        BoundaryString s{BoundaryKind::discharge, q.side, take(q.side, q.origin, "--discharge"), read_series(q.file),
+                         ""};
+        check_covers_run(s.series, q.file, o.duration);
+        check_discharge_side(b, s, q.origin);
+        s.group = "Boundaries/Discharge" + std::to_string(++count) + capitalised(side_name(q.side));
+        p.strings.push_back(std::move(s));
+    }
+
+    for (const CaseOptions::Point& point : o.observe) {
+        const double x = (point.x - b.origin_x) / b.cell_size;
+        const double y = (point.y - b.origin_y) / b.cell_size;
+        const std::string at = "--observe " + number(point.x) + " " + number(point.y) + ": ";
+        if (!(x >= 0.0 && x < b.ni && y >= 0.0 && y < b.nj)) {
+            fail(point.origin, at + "the point lies outside the grid (x from " + number(b.origin_x) + " to " +
+                                   number(b.origin_x + b.ni * b.cell_size) + ", y from " + number(b.origin_y) +
+                                   " to " + number(b.origin_y + b.nj * b.cell_size) + ")");
+        }
+        const int i = static_cast<int>(x) + 1;
+        const int j = static_cast<int>(y) + 1;
+        if (!b.is_water(i, j))
+            fail(point.origin, at + "the point lies on land (column " + std::to_string(i) + ", row " +
+                                   std::to_string(j) + " from the south-west corner)");
+        p.observe.push_back(b.grid_id(i, j));
+    }
+
+    p.courant_timestep = !o.timestep;
+    p.timestep = o.timestep ? *o.timestep : courant_timestep(b);
+    return p;
+}
+
+std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
+{
+    const Bathymetry& b = plan.bathymetry;
+    const GridPaths paths = grid_paths(grid_spec(o, b));
+    const auto in_quotes_of = [](const std::string& name) { return std::string(1, '"').append(name).append(1, '"'); };
+    const std::string grid = in_quotes_of(grid_file_name(o));
+    const std::string bc = in_quotes_of(boundary_file_name(o));
+    const std::string sol = in_quotes_of(solution_file_name(o));
+    std::ostringstream c;
+    c << "KTZ-FLOW 3.75\n"
+      << "! Written by ktz-mkcase. Run it in this folder: ktzflow " << kControlFileName << "\n"
+      << "! " << b.ni << " x " << b.nj << " cells of " << number(b.cell_size) << " m, " << b.count_water()
+      << " of them water\n"
+      << "\n! Time\n"
+      << "HYDRO_TIMESTEP " << number(plan.timestep)
+      << (plan.courant_timestep ? "   ! Courant number 0.5 on the deepest water cell" : "") << "\n"
+      << "DURATION_RUN " << number(o.duration) << "   ! hours\n"
+      << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " h)\n";
+    if (o.threads > 0) c << "OPENMP_THREADS " << o.threads << "\n";
+
+    c << "\n! Grid\n"
+      << "GRID_FILE " << grid << "\n"
+      << "BATHYMETRY_DATASET " << grid << " \"" << paths.bathymetry_dataset << "\"\n"
+      << "GRID_CELL_TYPES \"" << paths.grid_cell_types << "\"\n"
+      << "MANNINGS_N_DATASET " << grid << " \"" << paths.mannings_n_dataset << "\"\n"
+      << "GRID_ORIGIN_X " << number(b.origin_x, 15) << "\n"
+      << "GRID_ORIGIN_Y " << number(b.origin_y, 15) << "\n"
+      << "AVERAGE_LATITUDE " << number(o.latitude) << "\n"
+      << "DRYING_DEPTH " << number(o.drying_depth) << "\n";
+
+    if (!plan.strings.empty()) c << "\n! Boundaries\n";
+    for (const BoundaryString& s : plan.strings) {
+        c << "! " << capitalised(kind_name(s.kind)) << " on the " << side_name(s.side) << " side, "
+          << count_of(s.cells.size(), "cell") << "\n";
+        switch (s.kind) {
+        case BoundaryKind::tide: {
+            c << "PARAMS_FILE " << bc << "\n"
+              << "TIDAL_CELLSTRING " << bc << " \"" << s.group << "\"\n"
+              << "TIDAL_CONSTITUENTS_BEGIN\n";
+            // The k-th line fills the k-th constituent slot whatever its name, so the lines follow
+            // the slots and a slot before a given constituent gets a line of amplitude 0.
+            int last = -1;
+            for (int k = 0; k < 8; ++k)
+                for (const Constituent& con : o.constituents)
+                    if (con.name == kConstituentNames[k]) last = k;
+            for (int k = 0; k <= last; ++k) {
+                Constituent line{kConstituentNames[k], 0.0, 0.0};
+                for (const Constituent& con : o.constituents)
+                    if (con.name == kConstituentNames[k]) line = con;
+                c << line.name << " " << number(line.amplitude) << " " << number(line.phase) << "\n";
+            }
+            c << "TIDAL_CONSTITUENTS_END\n";
+            break;
+        }
+        case BoundaryKind::level: c << "HDRIVER_CELLSTRING " << bc << " \"" << s.group << "\"\n"; break;
+        case BoundaryKind::discharge: c << "QDRIVER_CELLSTRING " << bc << " \"" << s.group << "\"\n"; break;
+        }
+    }
+
+    c << "\n! Solution: water level and velocity every " << number(o.output_every) << " hours\n"
+      << "GLOBAL_WATER_LEVEL_OUTPUT " << sol << " \"" << kWaterLevelDataset << "\"\n"
+      << "GLOBAL_VELOCITY_OUTPUT " << sol << " \"" << kVelocityDataset << "\"\n"
+      << "TIME_LIST_1 1 0 " << number(o.duration) << " " << number(o.output_every) << "\n"
+      << "WSE_OUT_TIMES_LIST 1\n"
+      << "VEL_OUT_TIMES_LIST 1\n";
+    if (!plan.observe.empty()) {
+        c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt\n"
+          << "ELEV_OBS_CELLS_BEGIN\n";
+        for (const int id : plan.observe) c << " " << id << "\n";
+        c << "ELEV_OBS_CELLS_END\n"
+          << "TIME_SERIES_INCREMENT " << o.observe_every << "\n"
+          << "ETA_TIME_SERIES_OUTPUT \"obs.dat\"\n"
+          << "U_TIME_SERIES_OUTPUT \"obs.dat\"\n"
+          << "V_TIME_SERIES_OUTPUT \"obs.dat\"\n";
+    }
+    return c.str();
+}
+
+void write_run_folder(const CaseOptions& o, const CasePlan& plan)
+{
+    fs::path target = fs::absolute(fs::path(o.folder)).lexically_normal();
+    if (!target.has_filename()) target = target.parent_path();
+    const std::string shown = o.folder;
+    std::error_code ec;
+    // Replacing the working folder or a folder above it would pull the ground from under the user.
+    const fs::path here = fs::current_path(ec).lexically_normal();
+    const auto [end, rest] = std::mismatch(target.begin(), target.end(), here.begin(), here.end());
+    if (end == target.end() || target == target.root_path())
+        throw InputError(shown + ": the run folder cannot be the working folder or a folder above it");
+    const bool exists = fs::exists(target, ec);
+    if (exists && !fs::is_directory(target, ec))
+        throw InputError(shown + ": there is a file of that name; the run folder cannot replace it");
+    if (exists && !o.force) throw InputError(shown + ": the folder exists; give --force to replace it");
+    const fs::path parent = target.parent_path();
+    fs::create_directories(parent, ec);
+    if (ec) throw InputError(parent.string() + ": the folder cannot be created (" + ec.message() + ")");
+
+    const std::string base = target.filename().string();
+    TemporaryFolder temp(parent / ("." + base + ".new-XXXXXX"));
+    write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
+    if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
+    {
+        std::ofstream out(temp.path() / kControlFileName);
+        out << control_file_text(o, plan);
+        out.close();
+        if (!out) throw InputError((temp.path() / kControlFileName).string() + ": cannot be written");
+    }
+
+    // mkdtemp made the folder for its owner only; a run folder gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fs::permissions(temp.path(), static_cast<fs::perms>(0777 & ~mask), ec);
+
+    if (exists) {
+        // Move the old folder aside first, so that the new one takes its name in one rename; the
+        // old one goes only when the new one is in place.
+        TemporaryFolder old(parent / ("." + base + ".old-XXXXXX"));
+        fs::remove(old.path());
+        fs::rename(target, old.path(), ec);
+        if (ec) throw InputError(shown + ": the old folder cannot be moved aside (" + ec.message() + ")");
+        fs::rename(temp.path(), target, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::rename(old.path(), target, ignored);
+            old.release();
+            throw InputError(shown + ": cannot be replaced (" + ec.message() + ")");
+        }
+        temp.release();
+        return; // `old` removes the old folder
+    }
+    fs::rename(temp.path(), target, ec);
+    if (ec) throw InputError(shown + ": the new folder cannot be put in place (" + ec.message() + ")");
+    temp.release();
+}
+
+std::string describe(const CaseOptions& o, const CasePlan& plan)
+{
+    const Bathymetry& b = plan.bathymetry;
+    std::ostringstream d;
+    d << "ktz-mkcase: wrote " << o.folder << "\n"
+      << "  grid        " << b.ni << " x " << b.nj << " cells of " << number(b.cell_size) << " m, "
+      << b.count_water() << " water cells, deepest " << number(b.max_water_depth(), 4) << " m\n"
+      << "  time step   " << number(plan.timestep) << " s"
+      << (plan.courant_timestep ? " (Courant number 0.5 on the deepest water cell)" : "") << ", run "
+      << number(o.duration) << " h, ramp " << number(o.ramp) << " h, output every " << number(o.output_every)
+      << " h\n";
+    for (const BoundaryString& s : plan.strings)
+        d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, "
+          << count_of(s.cells.size(), "cell") << "\n";
+    if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
+    d << "  files       " << kControlFileName << ", " << grid_file_name(o)
+      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";
+    return d.str();
+}
+
+} // namespace ktz::mkcase

@@ -1,0 +1,393 @@
+#include "case_options.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "driver/text_tools.hpp"
+#include "text_input.hpp"
+
+namespace ktz::mkcase {
+
+namespace {
+
+// A word of the command line or of an options file, with where it came from.
+struct Word {
+    std::string text;
+    Origin origin;
+    std::filesystem::path base; // the folder relative file names in it are taken from
+};
+
+// One option: its name, the names of its values, what it does (for --help), and how it stores
+// its values.
+struct Option {
+    const char* name;
+    std::vector<const char*> values;
+    const char* help;
+    std::function<void(CaseOptions&, const std::vector<Word>&)> store;
+};
+
+[[noreturn]] void refuse(const Word& w, const std::string& option, const std::string& problem)
+{
+    fail(w.origin, option + ": " + problem);
+}
+
+double number(const Word& w, const std::string& option)
+{
+    const std::optional<double> v = parse_number(w.text);
+    if (!v) refuse(w, option, "needs a number, found " + in_quotes(w.text));
+    return *v;
+}
+
+double positive(const Word& w, const std::string& option)
+{
+    const double v = number(w, option);
+    if (!(v > 0.0)) refuse(w, option, "needs a number above 0, found " + in_quotes(w.text));
+    return v;
+}
+
+double not_negative(const Word& w, const std::string& option)
+{
+    const double v = number(w, option);
+    if (v < 0.0) refuse(w, option, "needs a number of 0 or more, found " + in_quotes(w.text));
+    return v;
+}
+
+int whole(const Word& w, const std::string& option, long long least, long long most)
+{
+    const std::optional<long long> v = parse_integer(w.text);
+    if (!v || *v < least || *v > most)
+        refuse(w, option, "needs a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
+                              ", found " + in_quotes(w.text));
+    return static_cast<int>(*v);
+}
+
+Side side(const Word& w, const std::string& option)
+{
+    Side s{};
+    if (!parse_side(w.text, s)) refuse(w, option, "needs a side north, east, south or west, found " + in_quotes(w.text));
+    return s;
+}
+
+std::string file_name(const Word& w)
+{
+    const std::filesystem::path p(w.text);
+    if (p.is_absolute() || w.base.empty()) return p.lexically_normal().string();
+    return (w.base / p).lexically_normal().string();
+}
+
+// The shape the option `w` sets a value of; the first such option is where the shape was given.
+ShapeSpec& shape_of(CaseOptions& o, const Word& w)
+{
+    if (!o.shape) {
+        o.shape = ShapeSpec{};
+        o.shape_origin = w.origin;
+    }
+    return *o.shape;
+}
+
+const std::vector<Option>& option_table()
+{
+    static const std::vector<Option> table = {
+        // --- Bathymetry -------------------------------------------------------------------------
+        {"--raster", {"FILE"},
+         "Bathymetry from an ESRI ASCII grid (.asc): ncols, nrows, xllcorner, yllcorner, cellsize,\n"
+         "NODATA_value, then nrows lines of ncols values, the northernmost row first. The grid of\n"
+         "the case has the raster's cells; its origin is the raster's lower-left corner.\n"
+         "Example: --raster bay.asc",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.raster = file_name(v[0]);
+             o.raster_origin = v[0].origin;
+         }},
+        {"--values", {"depths|elevations"},
+         "How the raster's values read: depths positive downward (the default), or bed elevations\n"
+         "positive upward (depth = -elevation). Example: --values elevations",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v[0].text != "depths" && v[0].text != "elevations")
+                 refuse(v[0], "--values", "needs depths or elevations, found " + in_quotes(v[0].text));
+             o.reading.elevations = v[0].text == "elevations";
+         }},
+        {"--min-depth", {"D"},
+         "Raster cells whose depth is below D metres (positive downward) become land, as NODATA\n"
+         "cells do. The default -3 keeps ground up to 3 m above the datum as cells that the water\n"
+         "may flood and drain. Example: --min-depth 0.5",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.reading.min_depth = number(v[0], "--min-depth"); }},
+        {"--shape", {"basin|channel|inlet"},
+         "A built-in bathymetry instead of a raster. basin: a rectangular basin of one depth,\n"
+         "closed on every side (default 40 x 30 cells of 100 m, 10 m deep). channel: a straight\n"
+         "channel from west to east over the whole grid, its bed going down towards the east by\n"
+         "--slope (default 200 x 5 cells of 50 m, 5 m deep at the west end). inlet: a sea in the\n"
+         "south deepening offshore to --depth, a barrier across the grid with one opening, a back\n"
+         "bay behind it shoaling to tidal flats along its north shore, and an island in the bay in\n"
+         "front of the opening (default 100 x 60 cells of 50 m, 10 m offshore). Example: --shape inlet",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             ShapeKind kind{};
+             if (!shape_kind(v[0].text, kind))
+                 refuse(v[0], "--shape", "needs basin, channel or inlet, found " + in_quotes(v[0].text));
+             shape_of(o, v[0]).kind = kind;
+         }},
+        {"--cells", {"NI", "NJ"},
+         "Columns (west to east) and rows (south to north) of a shape's grid. Example: --cells 80 40",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             shape_of(o, v[0]).ni = whole(v[0], "--cells", 1, 100000);
+             shape_of(o, v[0]).nj = whole(v[1], "--cells", 1, 100000);
+         }},
+        {"--cell-size", {"DX"},
+         "Width of a shape's square cells (m). Example: --cell-size 25",
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).cell_size = positive(v[0], "--cell-size"); }},
+        {"--depth", {"H"},
+         "Depth of a shape (m): the basin's depth, the channel's depth at its west end, the\n"
+         "inlet's offshore depth. Example: --depth 6",
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).depth = positive(v[0], "--depth"); }},
+        {"--slope", {"S"},
+         "Bed slope of the channel (m of depth per m towards the east; default 0). Example: --slope 0.0005",
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).slope = number(v[0], "--slope"); }},
+
+        // --- Boundaries -------------------------------------------------------------------------
+        {"--tide", {"SIDE", "NAME", "AMPLITUDE", "PHASE"},
+         "A tidal constituent on the water cells along a side of the grid: NAME one of M2, S2,\n"
+         "N2, K2, K1, O1, M4, M6, AMPLITUDE in m, PHASE in degrees at the start of the run.\n"
+         "Repeat it for more constituents, all on the same side. Example: --tide south M2 0.5 0",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const Side s = side(v[0], "--tide");
+             if (o.tide_side && *o.tide_side != s)
+                 refuse(v[0], "--tide", std::string("the tide is on the ") + side_name(*o.tide_side) +
+                                            " side already; all constituents go on one side");
+             bool known = false;
+             for (const char* n : kConstituentNames) known = known || v[1].text == n;
+             if (!known) refuse(v[1], "--tide", "needs a constituent M2, S2, N2, K2, K1, O1, M4 or M6, found " +
+                                                    in_quotes(v[1].text));
+             for (const Constituent& c : o.constituents)
+                 if (c.name == v[1].text) refuse(v[1], "--tide", "the constituent " + c.name + " is given twice");
+             o.tide_side = s;
+             o.tide_origin = v[0].origin;
+             o.constituents.push_back({v[1].text, not_negative(v[2], "--tide"), number(v[3], "--tide")});
+         }},
+        {"--level", {"SIDE", "FILE"},
+         "A water-level boundary on the water cells along a side: FILE holds lines of time (hours\n"
+         "from the start of the run) and level (m above the datum). Example: --level west levels.txt",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.levels.push_back({side(v[0], "--level"), file_name(v[1]), v[0].origin});
+         }},
+        {"--discharge", {"SIDE", "FILE"},
+         "A discharge boundary on the water cells along a side: FILE holds lines of time (hours)\n"
+         "and discharge (m3/s) into the model through the whole side, shared equally by its\n"
+         "cells; a negative discharge leaves the model. The model takes a discharge in through\n"
+         "the faces on which most of the side's cells meet land or the grid's edge, so a channel\n"
+         "one cell wide can bring one in only through the north edge; ktz-mkcase refuses the\n"
+         "others. Example: --discharge north river.txt",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.discharges.push_back({side(v[0], "--discharge"), file_name(v[1]), v[0].origin});
+         }},
+
+        // --- Physics, time, output --------------------------------------------------------------
+        {"--manning", {"N"},
+         "Manning's roughness coefficient of every cell (default 0.025). Example: --manning 0.03",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.manning = not_negative(v[0], "--manning"); }},
+        {"--latitude", {"DEG"},
+         "Latitude of the case for the Coriolis force (degrees, default 0). Example: --latitude 52.5",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.latitude = number(v[0], "--latitude");
+             if (std::fabs(o.latitude) > 90.0)
+                 refuse(v[0], "--latitude", "needs a latitude from -90 to 90, found " + in_quotes(v[0].text));
+         }},
+        {"--drying-depth", {"D"},
+         "Total depth (m) below which a cell counts as dry (default 0.05). Example: --drying-depth 0.02",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.drying_depth = positive(v[0], "--drying-depth"); }},
+        {"--timestep", {"DT"},
+         "Time step (s). Default: a Courant number of 0.5 on the deepest water cell,\n"
+         "dt = 0.5 dx / sqrt(g h_max), rounded down to two significant digits. Example: --timestep 2",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.timestep = positive(v[0], "--timestep"); }},
+        {"--duration", {"HOURS"},
+         "Length of the run (hours, default 12). Example: --duration 24.84",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.duration = positive(v[0], "--duration"); }},
+        {"--ramp", {"HOURS"},
+         "Time over which the boundaries rise from rest to their full values (hours, default 1).\n"
+         "Example: --ramp 2",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.ramp = not_negative(v[0], "--ramp"); }},
+        {"--output-every", {"HOURS"},
+         "Interval of the water-level and velocity fields written to the solution file, from the\n"
+         "start to the end of the run (hours, default 0.5). Example: --output-every 0.25",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.output_every = positive(v[0], "--output-every"); }},
+        {"--observe", {"X", "Y"},
+         "An observation point (m, in the raster's coordinates; for a shape from the grid's\n"
+         "south-west corner): the level and velocity of its cell are written to obs_eta.txt,\n"
+         "obs_u.txt and obs_v.txt. Repeat it for more points. Example: --observe 2500 1200",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.observe.push_back({number(v[0], "--observe"), number(v[1], "--observe"), v[0].origin});
+         }},
+        {"--observe-every", {"SECONDS"},
+         "Interval of the observation time series (s, default 600). Example: --observe-every 300",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.observe_every = whole(v[0], "--observe-every", 1, 100000000);
+         }},
+        {"--threads", {"N"},
+         "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.threads = whole(v[0], "--threads", 1, 1024); }},
+
+        // --- The run folder ---------------------------------------------------------------------
+        {"--name", {"NAME"},
+         "Base of the file names: NAME_grid.h5, NAME_bc.h5 and the solution NAME_sol.h5\n"
+         "(letters, digits, '-' and '_'; default case). Example: --name inlet",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             for (const char ch : v[0].text) {
+                 const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                                 ch == '-' || ch == '_';
+                 if (!ok) refuse(v[0], "--name", "takes letters, digits, '-' and '_' only, found " + in_quotes(v[0].text));
+             }
+             if (v[0].text.empty() || v[0].text.size() > 40)
+                 refuse(v[0], "--name", "needs 1 to 40 characters, found " + in_quotes(v[0].text));
+             o.name = v[0].text;
+         }},
+        {"--force", {},
+         "Replace the run folder when it exists (it is replaced only once the new one is complete).\n"
+         "Example: ktz-mkcase --force --options case.opts runs/inlet",
+         [](CaseOptions& o, const std::vector<Word>&) { o.force = true; }},
+        {"--options", {"FILE"},
+         "Read options from FILE: the same options, any number per line, '#' starts a comment.\n"
+         "File names in it are taken from FILE's folder. Options after it override its values.\n"
+         "Example: --options examples/tidal-inlet/case.opts",
+         nullptr}, // expanded by the reader itself
+        {"--help", {}, "Show this text. Example: ktz-mkcase --help", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+    };
+    return table;
+}
+
+const Option* find_option(const std::string& name)
+{
+    for (const Option& o : option_table())
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// The words of an options file, each with its file and line.
+std::vector<Word> words_of_file(const Word& named, int depth)
+{
+    if (depth > 8) refuse(named, "--options", "options files name each other too deeply (a loop?)");
+    const std::string path = file_name(named);
+    std::ifstream in(path);
+    if (!in) refuse(named, "--options", "the options file " + in_quotes(path) + " cannot be opened");
+    std::vector<Word> words;
+    std::string line;
+    const std::filesystem::path base = std::filesystem::path(path).parent_path();
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream items(line);
+        for (std::string item; items >> item;)
+            words.push_back({item, Origin{path, n}, base.empty() ? std::filesystem::path(".") : base});
+    }
+    return words;
+}
+
+void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_line, int depth)
+{
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
+        if (w.text.rfind("--", 0) != 0) {
+            if (!command_line)
+                fail(w.origin, "expected an option (--name), found " + in_quotes(w.text) +
+                                   "; the run folder is named on the command line");
+            if (!o.folder.empty())
+                fail(w.origin, "one run folder only: found " + in_quotes(o.folder) + " and " + in_quotes(w.text));
+            o.folder = w.text;
+            continue;
+        }
+        const Option* option = find_option(w.text);
+        if (!option) fail(w.origin, "unknown option " + in_quotes(w.text) + " (see --help)");
+        std::vector<Word> values;
+        for (std::size_t v = 0; v < option->values.size(); ++v) {
+            if (k + 1 + v >= words.size() || words[k + 1 + v].text.rfind("--", 0) == 0) {
+                std::string wanted;
+                for (const char* name : option->values) wanted += std::string(" ") + name;
+                refuse(w, w.text, "needs" + wanted + ", found " +
+                                      (k + 1 + v < words.size() ? in_quotes(words[k + 1 + v].text) : "nothing"));
+            }
+            values.push_back(words[k + 1 + v]);
+        }
+        k += values.size();
+        if (std::string(option->name) == "--options")
+            read_words(words_of_file(values[0], depth + 1), o, false, depth + 1);
+        else
+            option->store(o, values);
+    }
+}
+
+} // namespace
+
+const char* side_name(Side side)
+{
+    switch (side) {
+    case Side::north: return "north";
+    case Side::east: return "east";
+    case Side::south: return "south";
+    case Side::west: return "west";
+    }
+    return "";
+}
+
+bool parse_side(const std::string& word, Side& side)
+{
+    for (const Side s : {Side::north, Side::east, Side::south, Side::west}) {
+        if (word == side_name(s)) {
+            side = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+CaseOptions parse_command_line(const std::vector<std::string>& args)
+{
+    std::vector<Word> words;
+    for (const std::string& a : args)
+        words.push_back({a, Origin{"the command line", 0}, {}});
+    CaseOptions o;
+    read_words(words, o, true, 0);
+    return o;
+}
+
+void check_options(const CaseOptions& o)
+{
+    const Origin command_line{"the command line", 0};
+    if (o.folder.empty()) fail(command_line, "name the run folder to write (see --help)");
+    if (o.raster.empty() && !o.shape) fail(command_line, "give a bathymetry: --raster FILE or --shape NAME");
+    if (!o.raster.empty() && o.shape)
+        fail(o.shape_origin, "--shape and its options cannot go with --raster " + in_quotes(o.raster));
+    if (o.output_every > o.duration)
+        fail(command_line, "--output-every " + plain_number(o.output_every) + " h is longer than the run of " + plain_number(o.duration) + " h (--duration)");
+}
+
+std::string help_text()
+{
+    std::ostringstream out;
+    out << "ktz-mkcase: writes a complete KTZ-Flow run folder (grid file, boundary file and the\n"
+           "control file ktz2d.ktcards) from a bathymetry raster or a built-in shape.\n\n"
+           "Usage: ktz-mkcase [options] RUN_FOLDER\n\n"
+           "Examples:\n"
+           "  ktz-mkcase --shape inlet --tide south M2 0.5 0 --duration 12.42 runs/inlet\n"
+           "  ktz-mkcase --raster bay.asc --values elevations --tide south M2 0.8 0 \\\n"
+           "             --discharge north river.txt --observe 1500 2200 runs/bay\n"
+           "  ktz-mkcase --options examples/tidal-inlet/case.opts runs/inlet\n\n"
+           "Then run the model in the folder:  cd runs/inlet && ktzflow ktz2d.ktcards < /dev/null\n\n"
+           "Options:\n";
+    for (const Option& o : option_table()) {
+        out << "  " << o.name;
+        for (const char* v : o.values) out << ' ' << v;
+        out << '\n';
+        std::istringstream lines(o.help);
+        for (std::string line; std::getline(lines, line);) out << "      " << line << '\n';
+    }
+    out << "\nBoundaries lie on the water cells of the grid's outermost row or column on their side\n"
+           "(north is the last row, south the first). A cell already taken by a boundary given\n"
+           "before (the tide first, then the levels, then the discharges) is left out of a later\n"
+           "one. A boundary series must cover the run: from 0 h or earlier to --duration or later.\n\n"
+           "The run folder is written complete or not at all: it is built in a temporary folder\n"
+           "beside it and renamed at the end. Bad input stops with a message naming the file, the\n"
+           "line and the text at fault, and exit status 1.\n";
+    return out.str();
+}
+
+} // namespace ktz::mkcase

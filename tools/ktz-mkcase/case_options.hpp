@@ -1,0 +1,89 @@
+#pragma once
+// What the user asks of the case builder: the options of the command line and of options files,
+// read into one CaseOptions. Every option is described once, in the table that both the reader
+// and --help use.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bathymetry.hpp"
+#include "input_error.hpp"
+#include "shapes.hpp"
+
+namespace ktz::mkcase {
+
+enum class Side { north, east, south, west };
+const char* side_name(Side side);          // "north", ...
+bool parse_side(const std::string& word, Side& side);
+
+// One tidal constituent of the constituent block: its name (one of the model's eight), amplitude
+// (m) and phase (degrees, relative to the start of the run).
+struct Constituent {
+    std::string name;
+    double amplitude = 0.0;
+    double phase = 0.0;
+};
+
+// The eight constituents the model knows, in the order of its constituent slots.
+inline constexpr const char* kConstituentNames[8] = {"M2", "S2", "N2", "K2", "K1", "O1", "M4", "M6"};
+
+// A water-level or discharge boundary on one side, its series in a two-column text file.
+struct SeriesBoundary {
+    Side side = Side::west;
+    std::string file;  // as the option gave it, made relative to the working folder
+    Origin origin;     // where the option was given
+};
+
+struct CaseOptions {
+    std::string folder;                 // the run folder to write
+
+    // The bathymetry: a raster or a shape.
+    std::string raster;                 // the .asc file, or empty
+    Origin raster_origin;
+    RasterReading reading;
+    std::optional<ShapeSpec> shape;
+    Origin shape_origin;
+
+    // Boundaries.
+    std::optional<Side> tide_side;
+    Origin tide_origin;
+    std::vector<Constituent> constituents;
+    std::vector<SeriesBoundary> levels;
+    std::vector<SeriesBoundary> discharges;
+
+    // Physics, time and output.
+    double manning = 0.025;
+    double latitude = 0.0;
+    double drying_depth = 0.05;
+    std::optional<double> timestep;     // s; empty: Courant number 0.5 on the deepest water cell
+    double duration = 12.0;             // h
+    double ramp = 1.0;                  // h
+    double output_every = 0.5;          // h
+    struct Point {
+        double x, y;
+        Origin origin;
+    };
+    std::vector<Point> observe;         // observation points, world coordinates (m)
+    int observe_every = 600;            // s
+    int threads = 0;                    // 0: no OPENMP_THREADS card
+
+    // The run folder.
+    std::string name = "case";          // base of the file names
+    bool force = false;                 // replace an existing run folder
+    bool help = false;
+};
+
+// Reads the command line (without the program name) into options. Options files named by
+// --options are read where they stand; a later value of a single-valued option replaces an
+// earlier one. Throws InputError naming the option, the file and line (or the command line) and
+// the text at fault.
+CaseOptions parse_command_line(const std::vector<std::string>& args);
+
+// Checks what no single option can: a bathymetry source, a run folder, output times that fit the
+// run, and so on. Throws InputError.
+void check_options(const CaseOptions& options);
+
+// The text of --help.
+std::string help_text();
+
+} // namespace ktz::mkcase

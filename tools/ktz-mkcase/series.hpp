@@ -1,0 +1,30 @@
+#pragma once
+// Boundary series as two-column text files: on each line a time in hours from the start of the
+// run and a value (a water level in metres, or a discharge in m3/s), separated by blanks or a
+// comma. Blank lines and lines starting with "#" or "!" are comments.
+//   # time(h)  discharge(m3/s)
+//   0     50
+//   6    220
+//   24    50
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ktz::mkcase {
+
+struct Series {
+    std::vector<double> times;  // hours, increasing
+    std::vector<double> values;
+    int first_line = 0;         // the lines of the first and last records, for messages about them
+    int last_line = 0;
+};
+
+// Reads a series from `in`; `name` is the file name the errors give. Throws InputError naming the
+// file, the line and the text for a line without exactly two values, a value that is not a number,
+// a time that does not increase, and for fewer than two records.
+Series parse_series(std::istream& in, const std::string& name);
+
+// The series in the file `path`; InputError when it cannot be opened.
+Series read_series(const std::string& path);
+
+} // namespace ktz::mkcase

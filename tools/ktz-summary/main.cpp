@@ -1,0 +1,52 @@
+// ktz-summary: a short account of a finished run, read back from its solution file. It reads the
+// run's control file with the program's own reader to find the solution file and its datasets.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "driver/control_file.hpp"
+#include "driver/reporter.hpp"
+#include "driver/settings.hpp"
+#include "driver/text_tools.hpp"
+#include "solution_summary.hpp"
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    const std::string arg = argc > 1 ? argv[1] : "";
+    if (argc < 2 || argc > 3 || arg == "--help" || arg == "-h") {
+        std::cout << "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
+                     "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
+                     "prints the output times, the highest water level, the highest current speed and the\n"
+                     "wet cells at the last output, read from the run's solution file.\n"
+                     "Example: ktz-summary build/example-run/tidal-inlet\n";
+        return argc == 2 && (arg == "--help" || arg == "-h") ? 0 : 1;
+    }
+    try {
+        // The run's files are named as the program saw them, from inside its folder.
+        fs::current_path(arg);
+        ktz::Settings s;
+        s.control_file = argc > 2 ? argv[2] : "ktz2d.ktcards";
+        s.control_dir = ktz::fileparts(s.control_file).directory;
+        if (!fs::exists(s.control_file)) {
+            std::cerr << "ktz-summary: " << arg << ": there is no control file " << s.control_file << "\n";
+            return 1;
+        }
+        ktz::Reporter quiet = ktz::Reporter::capturing();
+        ktz::read_control_file(s, quiet);
+        if (s.solution_file.empty() || s.global_water_level_output.path.empty()) {
+            std::cerr << "ktz-summary: " << s.control_file << " names no water-level output (GLOBAL_WATER_LEVEL_OUTPUT)\n";
+            return 1;
+        }
+        const ktz::summary::SolutionSummary summary = ktz::summary::summarise_solution(
+            s.solution_file, s.global_water_level_output.path, s.global_velocity_output.path);
+        const int water = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
+        std::cout << ktz::summary::format_summary((fs::current_path() / s.solution_file).lexically_normal().string(),
+                                                  summary, water);
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "ktz-summary: " << error.what() << "\n";
+        return 1;
+    }
+}
