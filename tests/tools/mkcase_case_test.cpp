@@ -13,20 +13,10 @@
 #include "ktz-mkcase/case_builder.hpp"
 #include "ktz-mkcase/shapes.hpp"
 #include "support/temp_dir.hpp"
+#include "tools/input_error_text.hpp"
 
 namespace ktz::mkcase {
 namespace {
-
-template <class Action>
-std::string error_of(Action action)
-{
-    try {
-        action();
-    } catch (const InputError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 Bathymetry shape(ShapeKind kind, int ni = 0, int nj = 0, double slope = 0.0)
 {

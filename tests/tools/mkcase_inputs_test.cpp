@@ -10,6 +10,7 @@
 #include "ktz-mkcase/raster.hpp"
 #include "ktz-mkcase/series.hpp"
 #include "support/temp_dir.hpp"
+#include "tools/input_error_text.hpp"
 
 namespace ktz::mkcase {
 namespace {
@@ -18,18 +19,6 @@ Raster parse(const std::string& text)
 {
     std::istringstream in(text);
     return parse_raster(in, "bay.asc");
-}
-
-// The message of the InputError `action` throws ("" when it throws none).
-template <class Action>
-std::string error_of(Action action)
-{
-    try {
-        action();
-    } catch (const InputError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 const char* const kHeader = "ncols 4\nnrows 3\nxllcorner 1000\nyllcorner 2000\ncellsize 50\nNODATA_value -9999\n";
