@@ -38,29 +38,29 @@ std::string new_guid()
     return text;
 }
 
-void check_spec(const std::string& path, const GridSpec& spec)
+void check_spec(const std::string& path, const GridSpec& desc)
 {
-    for (const std::string* name : {&spec.grid_group, &spec.datasets_folder, &spec.bathymetry_name,
-                                    &spec.mannings_n_name, &spec.d50_name, &spec.vegetation_name}) {
+    for (const std::string* name : {&desc.grid_group, &desc.datasets_folder, &desc.bathymetry_name,
+                                    &desc.mannings_n_name, &desc.d50_name, &desc.vegetation_name}) {
         if (name->empty() || name->find('/') != std::string::npos)
             refuse(path, "the group and dataset name \"" + *name + "\" must be one non-empty path component");
     }
-    if (spec.guid.size() > 36) refuse(path, "the GUID \"" + spec.guid + "\" is longer than 36 characters");
-    if (spec.coords_i.empty() || spec.coords_j.empty())
+    if (desc.guid.size() > 36) refuse(path, "the GUID \"" + desc.guid + "\" is longer than 36 characters");
+    if (desc.coords_i.empty() || desc.coords_j.empty())
         refuse(path, "a grid needs at least one column and one row edge (CoordsI, CoordsJ)");
-    const std::size_t cells = spec.coords_i.size() * spec.coords_j.size();
+    const std::size_t cells = desc.coords_i.size() * desc.coords_j.size();
     auto check = [&](std::size_t size, const char* what, bool optional) {
         if (size != cells && !(optional && size == 0))
             refuse(path, std::string(what) + " holds " + std::to_string(size) + " values for " +
-                             std::to_string(spec.coords_i.size()) + " x " +
-                             std::to_string(spec.coords_j.size()) + " grid cells");
+                             std::to_string(desc.coords_i.size()) + " x " +
+                             std::to_string(desc.coords_j.size()) + " grid cells");
     };
-    check(spec.cell_types.size(), "CellTypes", false);
-    check(spec.bathymetry.size(), "the bathymetry", false);
-    check(spec.mannings_n.size(), "the Manning coefficients", false);
-    check(spec.latitudes.size(), "Lats", true);
-    check(spec.d50.size(), "the grain sizes", true);
-    check(spec.vegetation_density.size(), "the stem densities", true);
+    check(desc.cell_types.size(), "CellTypes", false);
+    check(desc.bathymetry.size(), "the bathymetry", false);
+    check(desc.mannings_n.size(), "the Manning coefficients", false);
+    check(desc.latitudes.size(), "Lats", true);
+    check(desc.d50.size(), "the grain sizes", true);
+    check(desc.vegetation_density.size(), "the stem densities", true);
 }
 
 void write_dataset(const std::string& path, const zarn::Group& folder, const std::string& name,
@@ -75,64 +75,64 @@ void write_dataset(const std::string& path, const zarn::Group& folder, const std
 
 } // namespace
 
-GridPaths grid_paths(const GridSpec& spec)
+GridPaths grid_paths(const GridSpec& desc)
 {
-    const std::string folder = spec.grid_group + "/" + spec.datasets_folder + "/";
-    const std::string properties = spec.grid_group + "/PROPERTIES/";
+    const std::string folder = desc.grid_group + "/" + desc.datasets_folder + "/";
+    const std::string properties = desc.grid_group + "/PROPERTIES/";
     GridPaths paths;
-    paths.bathymetry_dataset = folder + spec.bathymetry_name;
+    paths.bathymetry_dataset = folder + desc.bathymetry_name;
     paths.grid_cell_types = properties + "CellTypes";
-    paths.mannings_n_dataset = folder + spec.mannings_n_name;
-    paths.cell_latitudes = spec.latitudes.empty() ? "NONE" : properties + "Lats";
-    if (!spec.d50.empty()) paths.d50_dataset = folder + spec.d50_name;
-    if (!spec.vegetation_density.empty()) paths.vegetation_stem_density = folder + spec.vegetation_name;
+    paths.mannings_n_dataset = folder + desc.mannings_n_name;
+    paths.cell_latitudes = desc.latitudes.empty() ? "NONE" : properties + "Lats";
+    if (!desc.d50.empty()) paths.d50_dataset = folder + desc.d50_name;
+    if (!desc.vegetation_density.empty()) paths.vegetation_stem_density = folder + desc.vegetation_name;
     return paths;
 }
 
 GridSpec grid_spec_from(const GridData& grid)
 {
-    GridSpec spec;
-    spec.coords_i = grid.coords_i;
-    spec.coords_j = grid.coords_j;
-    spec.cell_types = grid.cell_types;
-    spec.bathymetry = grid.bathymetry;
-    spec.mannings_n = grid.mannings_n;
-    spec.latitudes = grid.latitude;
-    spec.d50 = grid.d50;
-    spec.vegetation_density = grid.vegetation_density;
-    return spec;
+    GridSpec desc;
+    desc.coords_i = grid.coords_i;
+    desc.coords_j = grid.coords_j;
+    desc.cell_types = grid.cell_types;
+    desc.bathymetry = grid.bathymetry;
+    desc.mannings_n = grid.mannings_n;
+    desc.latitudes = grid.latitude;
+    desc.d50 = grid.d50;
+    desc.vegetation_density = grid.vegetation_density;
+    return desc;
 }
 
-std::string write_grid_zarn(const std::string& path, const GridSpec& spec)
+std::string write_grid_zarn(const std::string& path, const GridSpec& desc)
 {
-    check_spec(path, spec);
-    const std::string guid = spec.guid.empty() ? new_guid() : spec.guid;
+    check_spec(path, desc);
+    const std::string guid = desc.guid.empty() ? new_guid() : desc.guid;
 
     zarn::File file;
     if (zarn::zr_create_file(path, /*overwrite=*/true, file) < 0) refuse(path, "cannot be created");
     zarn::Group grid;
     zarn::Group properties;
-    if (zarn::zr_create_generic_group(file, spec.grid_group, grid) < 0 ||
+    if (zarn::zr_create_generic_group(file, desc.grid_group, grid) < 0 ||
         zarn::zr_create_property_group(grid, properties) < 0) {
-        refuse(path, "cannot make the grid group " + spec.grid_group);
+        refuse(path, "cannot make the grid group " + desc.grid_group);
     }
-    if (zarn::zr_write_property_float(grid, "CoordsI", spec.coords_i, -1) < 0 ||
-        zarn::zr_write_property_float(grid, "CoordsJ", spec.coords_j, -1) < 0 ||
-        zarn::zr_write_property_int(properties, "CellTypes", spec.cell_types, -1) < 0 ||
-        (!spec.latitudes.empty() &&
-         zarn::zr_write_property_float(properties, "Lats", spec.latitudes, -1) < 0)) {
+    if (zarn::zr_write_property_float(grid, "CoordsI", desc.coords_i, -1) < 0 ||
+        zarn::zr_write_property_float(grid, "CoordsJ", desc.coords_j, -1) < 0 ||
+        zarn::zr_write_property_int(properties, "CellTypes", desc.cell_types, -1) < 0 ||
+        (!desc.latitudes.empty() &&
+         zarn::zr_write_property_float(properties, "Lats", desc.latitudes, -1) < 0)) {
         refuse(path, "cannot write the grid properties");
     }
 
     zarn::Group folder;
-    if (zarn::zr_create_multi_datasets_group(file, spec.grid_group + "/" + spec.datasets_folder, guid,
+    if (zarn::zr_create_multi_datasets_group(file, desc.grid_group + "/" + desc.datasets_folder, guid,
                                              folder) < 0)
-        refuse(path, "cannot make the datasets folder " + spec.datasets_folder);
-    write_dataset(path, folder, spec.bathymetry_name, "m", spec.bathymetry);
-    write_dataset(path, folder, spec.mannings_n_name, "none", spec.mannings_n);
-    if (!spec.d50.empty()) write_dataset(path, folder, spec.d50_name, "m", spec.d50);
-    if (!spec.vegetation_density.empty())
-        write_dataset(path, folder, spec.vegetation_name, "none", spec.vegetation_density);
+        refuse(path, "cannot make the datasets folder " + desc.datasets_folder);
+    write_dataset(path, folder, desc.bathymetry_name, "m", desc.bathymetry);
+    write_dataset(path, folder, desc.mannings_n_name, "none", desc.mannings_n);
+    if (!desc.d50.empty()) write_dataset(path, folder, desc.d50_name, "m", desc.d50);
+    if (!desc.vegetation_density.empty())
+        write_dataset(path, folder, desc.vegetation_name, "none", desc.vegetation_density);
 
     if (zarn::zr_close_file(file) < 0) refuse(path, "cannot be closed");
     return guid;

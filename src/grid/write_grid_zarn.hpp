@@ -37,7 +37,7 @@ struct GridSpec {
     std::string vegetation_name = "StemDensity";
 };
 
-// The card values that point the model at a grid file written from `spec`.
+// The card values that point the model at a grid file written from `desc`.
 struct GridPaths {
     std::string bathymetry_dataset;      // BATHYMETRY_DATASET, e.g. "Grid/Datasets/Depth"
     std::string grid_cell_types;         // GRID_CELL_TYPES, e.g. "Grid/PROPERTIES/CellTypes"
@@ -46,15 +46,15 @@ struct GridPaths {
     std::string d50_dataset;             // D50_DATASET; empty without grain sizes
     std::string vegetation_stem_density; // VEGETATION_STEM_DENSITY path; empty without densities
 };
-GridPaths grid_paths(const GridSpec& spec);
+GridPaths grid_paths(const GridSpec& desc);
 
 // The content of an in-memory grid (coordinates, types, depths, Manning coefficients, latitudes and
 // grain sizes; vegetation densities when it has them) with the default names.
 GridSpec grid_spec_from(const GridData& grid);
 
 // Writes the grid file at `path`, replacing a file of that name, and returns the GUID it carries.
-// Throws std::runtime_error naming the file and the item when the spec is inconsistent (sizes
+// Throws std::runtime_error naming the file and the item when the description is inconsistent (sizes
 // that do not match ni x nj, names that are empty or contain "/") or the file cannot be written.
-std::string write_grid_zarn(const std::string& path, const GridSpec& spec);
+std::string write_grid_zarn(const std::string& path, const GridSpec& desc);
 
 } // namespace ktz

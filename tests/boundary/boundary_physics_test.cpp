@@ -22,12 +22,12 @@ using test::BoundaryCase;
 // difference measures how far from steady the channel still is).
 TEST(BoundaryPhysics, ChannelPassesItsInflowToTheFixedLevelAtSteadyState)
 {
-    BasinSpec spec;
-    spec.nx = 20;
-    spec.ny = 2;
-    spec.depth = [](double, double) { return 2.0; };
-    spec.hydro_timestep = 5.0;
-    BoundaryCase k(spec, 4.0);
+    BasinSpec desc;
+    desc.nx = 20;
+    desc.ny = 2;
+    desc.depth = [](double, double) { return 2.0; };
+    desc.hydro_timestep = 5.0;
+    BoundaryCase k(desc, 4.0);
     const std::string f = k.file("channel.h5");
     write_discharge_string(f, "Inflow", k.column_ids(1, 1, 2), {0.0, 4.0}, {100.0, 100.0});
     write_water_level_string(f, "Outlet", k.column_ids(20, 1, 2), {0.0, 4.0}, {0.0, 0.0});
@@ -36,7 +36,7 @@ TEST(BoundaryPhysics, ChannelPassesItsInflowToTheFixedLevelAtSteadyState)
     k.initialize();
 
     Model& m = k.m;
-    const int steps = static_cast<int>(4.0 * 3600.0 / spec.hydro_timestep);
+    const int steps = static_cast<int>(4.0 * 3600.0 / desc.hydro_timestep);
     for (int step = 0; step < steps; ++step)
         test::advance_hydro_step(m);
 
@@ -65,11 +65,11 @@ TEST(BoundaryPhysics, ChannelPassesItsInflowToTheFixedLevelAtSteadyState)
 // at the start of the step, the continuity update leaving them alone.
 TEST(BoundaryPhysics, TidalBoundaryFollowsTheConstituentSumEveryStep)
 {
-    BasinSpec spec;
-    spec.nx = 8;
-    spec.ny = 4;
-    spec.hydro_timestep = 6.0;
-    BoundaryCase k(spec, 2.0);
+    BasinSpec desc;
+    desc.nx = 8;
+    desc.ny = 4;
+    desc.hydro_timestep = 6.0;
+    BoundaryCase k(desc, 2.0);
     Settings& s = k.m.settings;
     s.tidal_boundary = true;
     s.tidal_cells = k.column_ids(1, 1, 4);
@@ -80,7 +80,7 @@ TEST(BoundaryPhysics, TidalBoundaryFollowsTheConstituentSumEveryStep)
     const double ramp_hours = 1.0;
     s.duration_ramp = ramp_hours;
     m.clock.ramp = 0.0f; // the time loop's ramp, from the start of the run
-    const int steps = static_cast<int>(2.0 * 3600.0 / spec.hydro_timestep);
+    const int steps = static_cast<int>(2.0 * 3600.0 / desc.hydro_timestep);
     for (int step = 0; step < steps; ++step) {
         const double t = m.clock.timehrs;
         test::advance_hydro_step(m);

@@ -61,9 +61,9 @@ TEST(DischargeBoundary, PositiveValueOnAnEastStringLeavesTheDomain)
 // imposed face alone.
 TEST(DischargeBoundary, EntersADryBoundaryCell)
 {
-    BasinSpec spec = basin(4, 3);
-    spec.depth = [](double x, double) { return x < 100.0 ? -0.5 : 3.0; }; // column 1 above water
-    BoundaryCase k(spec, 2.0);
+    BasinSpec desc = basin(4, 3);
+    desc.depth = [](double x, double) { return x < 100.0 ? -0.5 : 3.0; }; // column 1 above water
+    BoundaryCase k(desc, 2.0);
     write_discharge_string(k.file("q.h5"), "West", k.column_ids(1, 1, 3), {0.0, 2.0}, {10.0, 10.0});
     k.m.settings.qdriver_cellstrings = {{k.file("q.h5"), "West"}};
     k.initialize();

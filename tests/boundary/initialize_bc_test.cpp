@@ -312,9 +312,9 @@ TEST(BoundaryInputErrors, EachStopsTheRunNamingCardFileGroupAndValue)
          "QDRIVER_CELLSTRING", "no cell of the string lies on the edge of the water"},
     };
     for (const Case& c : cases) {
-        BasinSpec spec = basin(3, 3);
-        if (std::string(c.what) == "land cell") spec.land = [](int ix, int iy) { return ix == 2 && iy == 2; };
-        BoundaryCase k(spec);
+        BasinSpec desc = basin(3, 3);
+        if (std::string(c.what) == "land cell") desc.land = [](int ix, int iy) { return ix == 2 && iy == 2; };
+        BoundaryCase k(desc);
         k.m.settings.calc_salinity = true;
         const std::string f = k.file("bc.h5");
         c.write(k, f);

@@ -68,9 +68,9 @@ TEST(ImposedLevels, ConstantOffsetRaisesSingleAndMultipleStringsNotTheTide)
 // film of continuity; the cells beside it take the level.
 TEST(ImposedLevels, DryBoundaryCellHoldsHalfTheDryingDepth)
 {
-    BasinSpec spec = test::basin(4, 3);
-    spec.depth = [](double x, double y) { return x < 100.0 && y > 100.0 && y < 200.0 ? -1.0 : 5.0; };
-    BoundaryCase k(spec, 2.0);
+    BasinSpec desc = test::basin(4, 3);
+    desc.depth = [](double x, double y) { return x < 100.0 && y > 100.0 && y < 200.0 ? -1.0 : 5.0; };
+    BoundaryCase k(desc, 2.0);
     write_water_level_string(k.file("bc.h5"), "W", k.column_ids(1, 1, 3), {0.0, 2.0}, {-0.5, 0.5});
     k.m.settings.hdriver_cellstrings = {{k.file("bc.h5"), "W"}};
     k.initialize();

@@ -60,9 +60,9 @@ TEST(WaveSetupRecords, PairGeometryFollowsTheStringsDirection)
 // A wave force along a dry stretch of boundary moves no water: the set-up stays zero.
 TEST(WaveSetup, DryStretchKeepsZeroFlowAndSetup)
 {
-    BasinSpec spec = basin(4, 4);
-    spec.depth = [](double x, double) { return x < 100.0 ? -2.0 : 4.0; };
-    BoundaryCase k(spec, 2.0);
+    BasinSpec desc = basin(4, 4);
+    desc.depth = [](double x, double) { return x < 100.0 ? -2.0 : 4.0; };
+    BoundaryCase k(desc, 2.0);
     write_water_level_string(k.file("bc.h5"), "W", k.column_ids(1, 1, 4), {0.0, 2.0}, {0.0, 0.0});
     k.m.settings.hdriver_cellstrings = {{k.file("bc.h5"), "W"}};
     k.initialize();
@@ -86,10 +86,10 @@ TEST(WaveSetup, UniformForceBuildsTheBalancingSlope)
 {
     const double force = 2.0e-4; // northward wave force on the y-faces (m2/s2)
     const double dt = 2.0;
-    BasinSpec spec = basin(3, 6);
-    spec.depth = [](double, double) { return 3.0; };
-    spec.hydro_timestep = dt;
-    BoundaryCase k(spec, 1.0e3);
+    BasinSpec desc = basin(3, 6);
+    desc.depth = [](double, double) { return 3.0; };
+    desc.hydro_timestep = dt;
+    BoundaryCase k(desc, 1.0e3);
     write_water_level_string(k.file("bc.h5"), "W", k.column_ids(1, 1, 6), {0.0, 1.0e3}, {0.0, 0.0});
     k.m.settings.hdriver_cellstrings = {{k.file("bc.h5"), "W"}};
     k.initialize();

@@ -23,11 +23,11 @@ bool contains(const std::string& text, const std::string& part)
 // An 8 x 4 bay of 100 m cells, 5 m deep, with a rock (land) at column 5, row 2.
 test::BasinSpec bay()
 {
-    test::BasinSpec spec;
-    spec.nx = 8;
-    spec.ny = 4;
-    spec.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
-    return spec;
+    test::BasinSpec desc;
+    desc.nx = 8;
+    desc.ny = 4;
+    desc.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
+    return desc;
 }
 
 std::size_t count_lines(const std::string& text)

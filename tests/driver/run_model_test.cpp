@@ -43,12 +43,12 @@ TEST(RunModel, BannerGoesToConsoleAndThenTheDiagnosticFile)
 TEST(RunModel, SteeredHotStartBeginsAtTheSteeringTime)
 {
     const test::TempDir dir;
-    GridSpec spec = grid_spec_from(test::make_grid({.nx = 3, .ny = 2}));
-    spec.latitudes.clear();
-    const std::string cards = test::grid_cards("grid.h5", spec);
+    GridSpec desc = grid_spec_from(test::make_grid({.nx = 3, .ny = 2}));
+    desc.latitudes.clear();
+    const std::string cards = test::grid_cards("grid.h5", desc);
     {
         // The state the previous turn saved at 3 hours: the basin at rest 0.25 m above the datum.
-        Model saved = test::model_from_grid_file(test::write_grid_file(dir.file("grid.h5"), spec));
+        Model saved = test::model_from_grid_file(test::write_grid_file(dir.file("grid.h5"), desc));
         for (int i = 1; i <= saved.cells.ncells_all; ++i)
             saved.hydro.eta(i) = 0.25;
         Reporter quiet = Reporter::capturing();

@@ -503,10 +503,10 @@ TEST(AutoHotStart, FirstTimeIsOneIntervalAfterTheElapsedTime)
 // from a level that left most of the beach dry.
 TEST(HotStart, ContinuedRunStepsExactlyAsTheRunThatSavedIt)
 {
-    test::BasinSpec spec{.nx = 10, .ny = 3, .cell_size = 50.0};
-    spec.depth = [](double x, double) { return 1.0 - x / 250.0; }; // 0.9 m to -0.9 m
-    spec.level = [](double x, double) { return 0.3 - x / 600.0; };
-    Model saving = test::make_basin(spec);
+    test::BasinSpec desc{.nx = 10, .ny = 3, .cell_size = 50.0};
+    desc.depth = [](double x, double) { return 1.0 - x / 250.0; }; // 0.9 m to -0.9 m
+    desc.level = [](double x, double) { return 0.3 - x / 600.0; };
+    Model saving = test::make_basin(desc);
     for (int n = 0; n < 150; ++n)
         test::advance_hydro_step(saving);
     // The file keeps levels in single precision: the saving run goes on from the levels as saved.
@@ -517,8 +517,8 @@ TEST(HotStart, ContinuedRunStepsExactlyAsTheRunThatSavedIt)
 
     TempDir dir;
     write_hot_start(dir.file("hot.h5"), saving, {{saving.clock.timesecs, saved_state(saving)}});
-    spec.level = [](double, double) { return -0.6; }; // most of the beach dry
-    Model continued = test::make_basin(spec);
+    desc.level = [](double, double) { return -0.6; }; // most of the beach dry
+    Model continued = test::make_basin(desc);
     ASSERT_NE(continued.hydro.wet.raw(), saving.hydro.wet.raw()) << "the shoreline must have moved";
     continued.settings.initial_startup_file = dir.file("hot.h5");
     Reporter rep = Reporter::capturing();

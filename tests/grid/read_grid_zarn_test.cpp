@@ -106,13 +106,13 @@ TEST(GridFile, LoneWaterCellHasGhostsNorthEastSouthWest)
 TEST(GridFile, KeepsTheDatasetsFolderNameAndGuidForTheOutputFiles)
 {
     TempDir dir;
-    GridSpec spec = grid_spec_from(grid_of({10, 20}, {10}, {1, 1}));
-    spec.grid_group = "Mesh";
-    spec.datasets_folder = "Inputs";
-    spec.guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
-    const Model m = test::model_from_grid_file(test::write_grid_file(dir.file("grid.h5"), spec));
+    GridSpec desc = grid_spec_from(grid_of({10, 20}, {10}, {1, 1}));
+    desc.grid_group = "Mesh";
+    desc.datasets_folder = "Inputs";
+    desc.guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const Model m = test::model_from_grid_file(test::write_grid_file(dir.file("grid.h5"), desc));
     EXPECT_EQ(m.cells.datasets_folder, "Inputs");
-    EXPECT_EQ(m.cells.datasets_guid, spec.guid);
+    EXPECT_EQ(m.cells.datasets_guid, desc.guid);
 }
 
 // f = 2 Omega sin(latitude), Omega = 2 pi / 86400 in single precision (the solar day).
@@ -175,9 +175,9 @@ TEST(GridFile, GrainSizeFromItsDatasetOrTheConstantGrainSize)
 TEST(GridFile, VegetationDensityWhenVegetationIsOn)
 {
     TempDir dir;
-    GridSpec spec = grid_spec_from(grid_of({10, 20}, {10}, {0, 1}));
-    spec.vegetation_density = {100.0f, 250.0f};
-    Settings s = test::write_grid_file(dir.file("grid.h5"), spec);
+    GridSpec desc = grid_spec_from(grid_of({10, 20}, {10}, {0, 1}));
+    desc.vegetation_density = {100.0f, 250.0f};
+    Settings s = test::write_grid_file(dir.file("grid.h5"), desc);
     s.include_vegetation = true;
     EXPECT_EQ(test::model_from_grid_file(s).cells.vegetation_density(1), 250.0);
 
@@ -363,9 +363,9 @@ TEST(GridFileErrors, EveryInputThatCannotBeReadStopsNamingCardAndItem)
          {" ERROR: MANNINGS_N_DATASET", "the Manning coefficient of grid cell 3"}},
         {"column edges that do not increase",
          [](const std::string& file, Settings& s) {
-             GridSpec spec = grid_spec_from(test::make_grid({.nx = 3, .ny = 2}));
-             spec.coords_i = {100, 100, 300};
-             s = test::write_grid_file(file, spec);
+             GridSpec desc = grid_spec_from(test::make_grid({.nx = 3, .ny = 2}));
+             desc.coords_i = {100, 100, 300};
+             s = test::write_grid_file(file, desc);
          },
          {" MAPPING ERROR: CoordsI(2) = 100", "every cell needs a positive size"}},
     };

@@ -1,5 +1,5 @@
 // The grid writer: the layout the grid reader and the host application expect, a GUID that ties the
-// datasets to the grid, and a clear refusal of a spec that does not describe a grid.
+// datasets to the grid, and a clear refusal of a description that does not describe a grid.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,13 +15,13 @@ using test::TempDir;
 
 GridSpec two_by_one()
 {
-    GridSpec spec;
-    spec.coords_i = {10.0f, 30.0f};
-    spec.coords_j = {5.0f};
-    spec.cell_types = {1, -1};
-    spec.bathymetry = {2.5f, -1.0f};
-    spec.mannings_n = {0.025f, 0.03f};
-    return spec;
+    GridSpec desc;
+    desc.coords_i = {10.0f, 30.0f};
+    desc.coords_j = {5.0f};
+    desc.cell_types = {1, -1};
+    desc.bathymetry = {2.5f, -1.0f};
+    desc.mannings_n = {0.025f, 0.03f};
+    return desc;
 }
 
 std::string kind_of(const zarn::Object& group)
@@ -34,12 +34,12 @@ std::string kind_of(const zarn::Object& group)
 TEST(GridWriter, WritesTheLayoutTheGridReaderReads)
 {
     TempDir dir;
-    GridSpec spec = two_by_one();
-    spec.latitudes = {40.0f, 41.0f};
-    spec.guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
-    EXPECT_EQ(write_grid_zarn(dir.file("grid.h5"), spec), spec.guid);
+    GridSpec desc = two_by_one();
+    desc.latitudes = {40.0f, 41.0f};
+    desc.guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    EXPECT_EQ(write_grid_zarn(dir.file("grid.h5"), desc), desc.guid);
 
-    const GridPaths paths = grid_paths(spec);
+    const GridPaths paths = grid_paths(desc);
     EXPECT_EQ(paths.bathymetry_dataset, "Grid/Datasets/Depth");
     EXPECT_EQ(paths.mannings_n_dataset, "Grid/Datasets/ManningsN");
     EXPECT_EQ(paths.grid_cell_types, "Grid/PROPERTIES/CellTypes");
@@ -57,7 +57,7 @@ TEST(GridWriter, WritesTheLayoutTheGridReaderReads)
     EXPECT_EQ(kind_of(folder), "MULTI DATASETS");
     std::string guid;
     ASSERT_EQ(zarn::zr_get_datasets_sdo_guid(folder, guid), zarn::ok);
-    EXPECT_EQ(guid, spec.guid);
+    EXPECT_EQ(guid, desc.guid);
 
     std::vector<float> coords_i(2), coords_j(1), lats(2);
     std::vector<int> types(2);
@@ -65,10 +65,10 @@ TEST(GridWriter, WritesTheLayoutTheGridReaderReads)
     EXPECT_EQ(zarn::zr_read_property_float(grid, "CoordsJ", coords_j), zarn::ok);
     EXPECT_EQ(zarn::zr_read_property_int(properties, "CellTypes", types), zarn::ok);
     EXPECT_EQ(zarn::zr_read_property_float(properties, "Lats", lats), zarn::ok);
-    EXPECT_EQ(coords_i, spec.coords_i);
-    EXPECT_EQ(coords_j, spec.coords_j);
-    EXPECT_EQ(types, spec.cell_types);
-    EXPECT_EQ(lats, spec.latitudes);
+    EXPECT_EQ(coords_i, desc.coords_i);
+    EXPECT_EQ(coords_j, desc.coords_j);
+    EXPECT_EQ(types, desc.cell_types);
+    EXPECT_EQ(lats, desc.latitudes);
 
     ASSERT_EQ(zarn::zr_open_group(file, paths.bathymetry_dataset, depth), zarn::ok);
     ASSERT_EQ(zarn::zr_open_group(file, paths.mannings_n_dataset, manning), zarn::ok);
@@ -78,9 +78,9 @@ TEST(GridWriter, WritesTheLayoutTheGridReaderReads)
     EXPECT_EQ(steps, 1);
     std::vector<float> values(2);
     ASSERT_EQ(zarn::zr_read_scalar_values_timestep(depth, 1, values), zarn::ok);
-    EXPECT_EQ(values, spec.bathymetry);
+    EXPECT_EQ(values, desc.bathymetry);
     ASSERT_EQ(zarn::zr_read_scalar_values_timestep(manning, 1, values), zarn::ok);
-    EXPECT_EQ(values, spec.mannings_n);
+    EXPECT_EQ(values, desc.mannings_n);
 }
 
 TEST(GridWriter, MakesANewRandomGuidForEachGridWithoutOne)
@@ -123,10 +123,10 @@ TEST(GridWriter, RefusesASpecThatIsNotAGrid)
         {"GUID too long", [](GridSpec& s) { s.guid = std::string(37, 'a'); }, "longer than 36"},
     };
     for (const Case& k : cases) {
-        GridSpec spec = two_by_one();
-        k.change(spec);
+        GridSpec desc = two_by_one();
+        k.change(desc);
         try {
-            write_grid_zarn(dir.file("grid.h5"), spec);
+            write_grid_zarn(dir.file("grid.h5"), desc);
             ADD_FAILURE() << k.name << ": no error";
         } catch (const std::runtime_error& e) {
             const std::string what = e.what();

@@ -19,20 +19,20 @@ using test::make_basin;
 // depth), an island and two stretches of land along the coast that make concave corners.
 BasinSpec rough_basin()
 {
-    BasinSpec spec;
-    spec.nx = 12;
-    spec.ny = 9;
-    spec.depth = [](double x, double y) {
+    BasinSpec desc;
+    desc.nx = 12;
+    desc.ny = 9;
+    desc.depth = [](double x, double y) {
         if (x > 900.0 && y > 600.0) return -0.5; // shoal in the north-east
         return 6.0 + 2.0 * std::sin(x / 150.0) * std::cos(y / 90.0);
     };
-    spec.land = [](int ix, int iy) {
+    desc.land = [](int ix, int iy) {
         return (ix == 6 && iy == 5) || (iy == 9 && ix <= 3) || (iy == 1 && ix >= 10);
     };
-    spec.manning_n = 0.03;
-    spec.latitude = 40.0;
-    spec.hydro_timestep = 2.0;
-    return spec;
+    desc.manning_n = 0.03;
+    desc.latitude = 40.0;
+    desc.hydro_timestep = 2.0;
+    return desc;
 }
 
 // A flat level over an uneven bed is an exact steady state: any flow is a spurious force from the
@@ -40,9 +40,9 @@ BasinSpec rough_basin()
 // so the total depths carry rounding and the pressure balance must hold exactly for them too.
 TEST(BasinAtRest, StaysAtRestToTheLastBit)
 {
-    BasinSpec spec = rough_basin();
-    spec.level = [](double, double) { return 0.37; };
-    Model m = make_basin(spec);
+    BasinSpec desc = rough_basin();
+    desc.level = [](double, double) { return 0.37; };
+    Model m = make_basin(desc);
     ASSERT_TRUE(m.settings.use_advection_terms && m.settings.use_mixing_terms);
     ASSERT_FALSE(m.hydro.concave_corners.empty());
     const std::vector<double> start = m.hydro.eta.raw();
@@ -65,11 +65,11 @@ TEST(BasinAtRest, StaysAtRestToTheLastBit)
 // volume up to round-off while it sloshes (the film rule, the one source, never acts).
 TEST(ClosedBasin, ConservesWaterVolumeWhileSloshing)
 {
-    BasinSpec spec = rough_basin();
-    spec.depth = [](double x, double y) { return 6.0 + 2.0 * std::sin(x / 150.0) * std::cos(y / 90.0); };
-    spec.land = [](int ix, int iy) { return ix == 6 && iy == 5; };
-    spec.level = [](double x, double) { return 0.3 * std::cos(pi * x / 1200.0); };
-    Model m = make_basin(spec);
+    BasinSpec desc = rough_basin();
+    desc.depth = [](double x, double y) { return 6.0 + 2.0 * std::sin(x / 150.0) * std::cos(y / 90.0); };
+    desc.land = [](int ix, int iy) { return ix == 6 && iy == 5; };
+    desc.level = [](double x, double) { return 0.3 * std::cos(pi * x / 1200.0); };
+    Model m = make_basin(desc);
     const double v0 = test::water_volume(m);
 
     double largest_flow = 0.0;
@@ -100,25 +100,25 @@ std::vector<double> downward_crossings(const std::vector<double>& series, double
 // Started from a cosine-shaped level, the level at the west end swings with that period.
 TEST(Seiche, ClosedFrictionlessBasinHasPeriodTwoLOverWaveSpeed)
 {
-    BasinSpec spec;
-    spec.nx = 40;
-    spec.ny = 3;
-    spec.cell_size = 100.0;
-    spec.depth = [](double, double) { return 10.0; };
-    spec.level = [](double x, double) { return 0.01 * std::cos(pi * x / 4000.0); };
-    spec.manning_n = 0.0;
-    spec.use_advection_terms = false;
-    spec.hydro_timestep = 2.0;
-    Model m = make_basin(spec);
+    BasinSpec desc;
+    desc.nx = 40;
+    desc.ny = 3;
+    desc.cell_size = 100.0;
+    desc.depth = [](double, double) { return 10.0; };
+    desc.level = [](double x, double) { return 0.01 * std::cos(pi * x / 4000.0); };
+    desc.manning_n = 0.0;
+    desc.use_advection_terms = false;
+    desc.hydro_timestep = 2.0;
+    Model m = make_basin(desc);
     const double expected = 2.0 * 4000.0 / std::sqrt(gravity * 10.0); // 808.2 s
 
-    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(spec.nx + 1)]; // west end, middle row
+    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(desc.nx + 1)]; // west end, middle row
     std::vector<double> level{m.hydro.eta(probe)};
     for (int n = 0; n < 1100; ++n) {
         advance_hydro_step(m);
         level.push_back(m.hydro.eta(probe));
     }
-    const std::vector<double> crossings = downward_crossings(level, spec.hydro_timestep);
+    const std::vector<double> crossings = downward_crossings(level, desc.hydro_timestep);
     ASSERT_GE(crossings.size(), 2u);
     EXPECT_NEAR(crossings[1] - crossings[0], expected, 0.01 * expected);
 }

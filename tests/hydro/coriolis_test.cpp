@@ -27,28 +27,28 @@ struct InertialRun {
 
 InertialRun run_inertial_oscillation(double grid_angle)
 {
-    test::BasinSpec spec;
-    spec.nx = 40;
-    spec.ny = 40;
-    spec.depth = [](double, double) { return 1.0; };
-    spec.manning_n = 0.0;
-    spec.use_advection_terms = false;
-    spec.use_mixing_terms = false;
-    spec.grid_angle = grid_angle;
-    spec.hydro_timestep = 5.0;
-    Model m = make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 40;
+    desc.ny = 40;
+    desc.depth = [](double, double) { return 1.0; };
+    desc.manning_n = 0.0;
+    desc.use_advection_terms = false;
+    desc.use_mixing_terms = false;
+    desc.grid_angle = grid_angle;
+    desc.hydro_timestep = 5.0;
+    Model m = make_basin(desc);
     for (int i = 1; i <= m.cells.ncells; ++i) {
         m.cells.fcor(i) = 0.01;
         if (m.cells.active(i, XMOMENTUM)) m.hydro.qx_old(i) = m.hydro.qx(i) = 0.1f;
     }
-    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(19 * spec.nx + 20)];
+    const int probe = m.cells.grid_to_cell[static_cast<std::size_t>(19 * desc.nx + 20)];
 
     InertialRun run;
     float previous = m.hydro.qx_old(probe);
     for (int n = 1; n <= 120; ++n) {
         advance_hydro_step(m);
         const float now = m.hydro.qx_old(probe);
-        const double t = spec.hydro_timestep * (n - 1 + previous / double(previous - now));
+        const double t = desc.hydro_timestep * (n - 1 + previous / double(previous - now));
         if (previous > 0.0f && now <= 0.0f && run.down == 0.0) run.down = t;
         if (previous < 0.0f && now >= 0.0f && run.up == 0.0) run.up = t;
         previous = now;

@@ -29,10 +29,10 @@ TEST(ExtrapolationFactor, OutflowCopiedInflowReduced)
 // A 3 x 3 basin with water-level strings along its north row (cells 7, 8, 9) and south row (1, 2, 3).
 Model basin_with_level_strings()
 {
-    test::BasinSpec spec;
-    spec.nx = 3;
-    spec.ny = 3;
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 3;
+    desc.ny = 3;
+    Model m = test::make_basin(desc);
     m.hydro.boundary_faces.water_level_cells = {7, 8, 9, 1, 2, 3};
     initialize_extrapolations_cwr(m);
     return m;

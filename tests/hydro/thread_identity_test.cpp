@@ -17,20 +17,20 @@ namespace {
 // bottom and horizontal-shear parts.
 Model run_on_threads(int threads, bool shear_viscosity)
 {
-    test::BasinSpec spec;
-    spec.nx = 14;
-    spec.ny = 11;
-    spec.depth = [](double x, double y) {
+    test::BasinSpec desc;
+    desc.nx = 14;
+    desc.ny = 11;
+    desc.depth = [](double x, double y) {
         if (x > 1100.0 && y > 700.0) return 0.2;
         return 5.0 + 1.5 * std::sin(x / 170.0) * std::cos(y / 110.0);
     };
-    spec.land = [](int ix, int iy) {
+    desc.land = [](int ix, int iy) {
         return (ix == 7 && iy == 6) || (iy == 11 && ix <= 4) || (ix == 1 && iy <= 3);
     };
-    spec.level = [](double x, double) { return 0.4 * std::cos(pi * x / 1400.0); };
-    spec.latitude = 50.0;
-    spec.hydro_timestep = 2.0;
-    Model m = test::make_basin(spec);
+    desc.level = [](double x, double) { return 0.4 * std::cos(pi * x / 1400.0); };
+    desc.latitude = 50.0;
+    desc.hydro_timestep = 2.0;
+    Model m = test::make_basin(desc);
     if (shear_viscosity) {
         m.settings.eddy_viscosity_constant = 0.01;
         m.settings.eddy_viscosity_bottom = 0.2;

@@ -47,13 +47,13 @@ TEST(FrictionCoefficient, OneCellWideChannelHasFourWallsOnItsXFaces)
 {
     // Row 2 of a 6 x 3 grid is water, rows 1 and 3 land: every x-face inside the channel has land
     // on both flanks of both its cells.
-    test::BasinSpec spec;
-    spec.nx = 6;
-    spec.ny = 3;
-    spec.depth = [](double, double) { return 2.0; };
-    spec.land = [](int, int iy) { return iy != 2; };
-    spec.manning_n = 0.03;
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 6;
+    desc.ny = 3;
+    desc.depth = [](double, double) { return 2.0; };
+    desc.land = [](int, int iy) { return iy != 2; };
+    desc.manning_n = 0.03;
+    Model m = test::make_basin(desc);
     update_fric_and_diff(m);
     const double width = 100.0, h = 2.0, n = double(0.03f); // the grid holds Manning n in single precision
     const double radius = width * h / (width + 2.0 * h);    // W H / (W + 0.5 * 4 * H)
@@ -72,10 +72,10 @@ TEST(FrictionCoefficient, OneCellWideChannelHasFourWallsOnItsXFaces)
 TEST(WallCount, TheOuterEdgeOfTheGridIsNotAWall)
 {
     // A fully wet 3 x 3 basin: the edges of the grid rectangle are open, not walls.
-    test::BasinSpec spec;
-    spec.nx = 3;
-    spec.ny = 3;
-    const Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 3;
+    desc.ny = 3;
+    const Model m = test::make_basin(desc);
     for (int i = 1; i <= m.cells.ncells; ++i) {
         EXPECT_EQ(m.hydro.walls(i)[0], 0) << "cell " << i;
         EXPECT_EQ(m.hydro.walls(i)[1], 0) << "cell " << i;
@@ -85,12 +85,12 @@ TEST(WallCount, TheOuterEdgeOfTheGridIsNotAWall)
 // A 7 x 7 basin, 3 m deep, Manning 0.02, with a shear current u = a y on every face (v = 0).
 Model sheared_basin(double a)
 {
-    test::BasinSpec spec;
-    spec.nx = 7;
-    spec.ny = 7;
-    spec.depth = [](double, double) { return 3.0; };
-    spec.manning_n = 0.02;
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 7;
+    desc.ny = 7;
+    desc.depth = [](double, double) { return 3.0; };
+    desc.manning_n = 0.02;
+    Model m = test::make_basin(desc);
     for (int i = 1; i <= m.cells.ncells_all; ++i) {
         if (i <= m.cells.ncells) m.hydro.u(i) = static_cast<float>(a * test::local_y(m, i));
     }
@@ -147,11 +147,11 @@ TEST(EddyViscosity, ConstantWithBottomAndHorizontalShearParts)
 TEST(EddyViscosity, ShearPartStaysFiniteAlongTheCoast)
 {
     // Cells with land to the north take du/dy across the spacing of their north ghost.
-    test::BasinSpec spec;
-    spec.nx = 6;
-    spec.ny = 5;
-    spec.land = [](int ix, int iy) { return (ix == 3 && iy == 3) || (iy == 5 && ix <= 2); };
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 6;
+    desc.ny = 5;
+    desc.land = [](int ix, int iy) { return (ix == 3 && iy == 3) || (iy == 5 && ix <= 2); };
+    Model m = test::make_basin(desc);
     for (int i = 1; i <= m.cells.ncells_all; ++i) {
         m.hydro.u(i) = static_cast<float>(0.01 * (i % 7));
         m.hydro.v(i) = static_cast<float>(-0.01 * (i % 5));

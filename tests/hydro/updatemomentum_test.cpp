@@ -41,11 +41,11 @@ TEST(PressureTerm, EqualsTheHydrostaticBalanceAndVanishesForAFlatLevel)
 // A 6 x 4 basin with the level tilted along x, so that every face feels a pressure gradient.
 Model tilted_basin()
 {
-    test::BasinSpec spec;
-    spec.nx = 6;
-    spec.ny = 4;
-    spec.level = [](double x, double y) { return 0.001 * x + 0.0005 * y; };
-    return test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 6;
+    desc.ny = 4;
+    desc.level = [](double x, double y) { return 0.001 * x + 0.0005 * y; };
+    return test::make_basin(desc);
 }
 
 TEST(Momentum, InactiveFaceKeepsTheFlowTheBoundarySet)

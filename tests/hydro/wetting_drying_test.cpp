@@ -57,11 +57,11 @@ TEST(FilmRule, DrainedCellKeepsATenthOfTheDryingDepth)
 // bed.
 Model channel()
 {
-    test::BasinSpec spec;
-    spec.nx = 3;
-    spec.ny = 1;
-    spec.depth = [](double, double) { return 1.0; };
-    return test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 3;
+    desc.ny = 1;
+    desc.depth = [](double, double) { return 1.0; };
+    return test::make_basin(desc);
 }
 
 TEST(DryFaceLimiter, KeepsADryCellFromDrainingOnTheGrid)
@@ -120,12 +120,12 @@ TEST(Continuity, ImposedLevelIsKeptButStillGetsTheFilmAndWetFlag)
 
 TEST(GhostCells, MirrorTheirDonorsLevelAfterContinuityAndAtTheEndOfTheStep)
 {
-    test::BasinSpec spec;
-    spec.nx = 5;
-    spec.ny = 4;
-    spec.land = [](int ix, int iy) { return ix == 3 && iy == 2; };
-    spec.level = [](double x, double y) { return 0.1 * std::sin(x / 90.0 + y / 70.0); };
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 5;
+    desc.ny = 4;
+    desc.land = [](int ix, int iy) { return ix == 3 && iy == 2; };
+    desc.level = [](double x, double y) { return 0.1 * std::sin(x / 90.0 + y / 70.0); };
+    Model m = test::make_basin(desc);
     for (int n = 0; n < 20; ++n)
         test::advance_hydro_step(m);
     update_uv_from_qxqy(m);

@@ -197,11 +197,11 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
 // edge by a level series that rises and falls over 1.2 hours: the flow is never at rest.
 std::unique_ptr<test::RunFolder> bay_folder()
 {
-    test::BasinSpec spec;
-    spec.nx = 8;
-    spec.ny = 4;
-    spec.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
-    auto folder = std::make_unique<test::RunFolder>(spec);
+    test::BasinSpec desc;
+    desc.nx = 8;
+    desc.ny = 4;
+    desc.land = [](int ix, int iy) { return ix == 5 && iy == 2; };
+    auto folder = std::make_unique<test::RunFolder>(desc);
     std::vector<double> times;
     std::vector<double> levels;
     for (int k = 0; k <= 12; ++k) {

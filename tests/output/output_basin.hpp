@@ -22,22 +22,22 @@ inline constexpr const char* grid_guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
 inline BasinSpec output_basin_spec()
 {
-    BasinSpec spec;
-    spec.nx = 6;
-    spec.ny = 5;
-    spec.depth = [](double x, double y) {
+    BasinSpec desc;
+    desc.nx = 6;
+    desc.ny = 5;
+    desc.depth = [](double x, double y) {
         return (x > 400.0 && x < 500.0 && y > 200.0 && y < 300.0) ? -0.5 : 5.0;
     };
-    spec.land = [](int ix, int iy) { return ix == 3 && iy == 2; };
+    desc.land = [](int ix, int iy) { return ix == 3 && iy == 2; };
     // A tilted level sets the basin sloshing, so that levels and flows change from step to step.
-    spec.level = [](double x, double) { return 0.2 * (x - 300.0) / 300.0; };
-    spec.hydro_timestep = 10.0;
-    return spec;
+    desc.level = [](double x, double) { return 0.2 * (x - 300.0) / 300.0; };
+    desc.hydro_timestep = 10.0;
+    return desc;
 }
 
-inline Model output_basin(const BasinSpec& spec = output_basin_spec())
+inline Model output_basin(const BasinSpec& desc = output_basin_spec())
 {
-    Model m = make_basin(spec);
+    Model m = make_basin(desc);
     m.cells.datasets_folder = "Datasets";
     m.cells.datasets_guid = grid_guid;
     Settings s;

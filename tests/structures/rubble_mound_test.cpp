@@ -10,12 +10,12 @@ namespace {
 
 Model channel()
 {
-    test::BasinSpec spec;
-    spec.nx = 4;
-    spec.ny = 1;
-    spec.depth = [](double, double) { return 2.0; };
-    spec.level = [](double x, double) { return x < 200.0 ? 0.2 : 0.0; };
-    return test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 4;
+    desc.ny = 1;
+    desc.depth = [](double, double) { return 2.0; };
+    desc.level = [](double x, double) { return x < 200.0 ? 0.2 : 0.0; };
+    return test::make_basin(desc);
 }
 
 TEST(RubbleMound, LevelChangesFasterByTheInverseOfThePorosity)

@@ -18,17 +18,17 @@ namespace ktz::test {
 // A flat basin of nx x ny cells of 100 m, 5 m deep.
 inline BasinSpec basin(int nx, int ny)
 {
-    BasinSpec spec;
-    spec.nx = nx;
-    spec.ny = ny;
-    return spec;
+    BasinSpec desc;
+    desc.nx = nx;
+    desc.ny = ny;
+    return desc;
 }
 
 class BoundaryCase {
 public:
-    // A basin of `spec` whose run lasts `duration_run` hours.
-    explicit BoundaryCase(const BasinSpec& spec, double duration_run = 1.0)
-        : working_folder(dir.path()), m(make_basin(spec)), rep(Reporter::capturing())
+    // A basin of `desc` whose run lasts `duration_run` hours.
+    explicit BoundaryCase(const BasinSpec& desc, double duration_run = 1.0)
+        : working_folder(dir.path()), m(make_basin(desc)), rep(Reporter::capturing())
     {
         m.settings.duration_run = duration_run;
         m.clock.run_end_time = duration_run;

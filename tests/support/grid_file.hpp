@@ -9,16 +9,16 @@
 
 namespace ktz::test {
 
-// Writes `spec` to `path` and returns settings naming that file and its groups and datasets
+// Writes `desc` to `path` and returns settings naming that file and its groups and datasets
 // (GRID_FILE, BATHYMETRY_DATASET, GRID_CELL_TYPES, MANNINGS_N_DATASET; CELL_LATITUDES with the file
-// as PARAMS_FILE when the spec has latitudes; D50_DATASET and VEGETATION_STEM_DENSITY when it has
+// as PARAMS_FILE when the description has latitudes; D50_DATASET and VEGETATION_STEM_DENSITY when it has
 // them, vegetation left off), with a time step of 1 s.
-Settings write_grid_file(const std::string& path, const GridSpec& spec);
+Settings write_grid_file(const std::string& path, const GridSpec& desc);
 
 // The control-file cards (GRID_FILE, BATHYMETRY_DATASET, GRID_CELL_TYPES, MANNINGS_N_DATASET) that
-// name a grid file written from `spec` as `file_name`; a name without a folder is taken in the
+// name a grid file written from `desc` as `file_name`; a name without a folder is taken in the
 // control file's folder.
-std::string grid_cards(const std::string& file_name, const GridSpec& spec);
+std::string grid_cards(const std::string& file_name, const GridSpec& desc);
 
 // Writes the grid of the basin `basin` (as make_basin builds it) to the file `path` and returns the
 // cards that name it by `card_name` (the name as the control file gives it).

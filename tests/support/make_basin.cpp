@@ -5,41 +5,41 @@
 
 namespace ktz::test {
 
-GridData make_grid(const BasinSpec& spec)
+GridData make_grid(const BasinSpec& desc)
 {
     GridData grid;
-    grid.ni = spec.nx;
-    grid.nj = spec.ny;
-    for (int i = 1; i <= spec.nx; ++i)
-        grid.coords_i.push_back(static_cast<float>(i * spec.cell_size));
-    for (int j = 1; j <= spec.ny; ++j)
-        grid.coords_j.push_back(static_cast<float>(j * spec.cell_size));
-    for (int j = 1; j <= spec.ny; ++j) {
-        for (int i = 1; i <= spec.nx; ++i) {
-            const double x = (i - 0.5) * spec.cell_size;
-            const double y = (j - 0.5) * spec.cell_size;
-            grid.cell_types.push_back(spec.land(i, j) ? 0 : 1);
-            grid.bathymetry.push_back(static_cast<float>(spec.depth(x, y)));
-            grid.mannings_n.push_back(static_cast<float>(spec.manning_n));
-            grid.latitude.push_back(static_cast<float>(spec.latitude));
+    grid.ni = desc.nx;
+    grid.nj = desc.ny;
+    for (int i = 1; i <= desc.nx; ++i)
+        grid.coords_i.push_back(static_cast<float>(i * desc.cell_size));
+    for (int j = 1; j <= desc.ny; ++j)
+        grid.coords_j.push_back(static_cast<float>(j * desc.cell_size));
+    for (int j = 1; j <= desc.ny; ++j) {
+        for (int i = 1; i <= desc.nx; ++i) {
+            const double x = (i - 0.5) * desc.cell_size;
+            const double y = (j - 0.5) * desc.cell_size;
+            grid.cell_types.push_back(desc.land(i, j) ? 0 : 1);
+            grid.bathymetry.push_back(static_cast<float>(desc.depth(x, y)));
+            grid.mannings_n.push_back(static_cast<float>(desc.manning_n));
+            grid.latitude.push_back(static_cast<float>(desc.latitude));
             grid.d50.push_back(0.0002f);
         }
     }
     return grid;
 }
 
-Model make_basin(const BasinSpec& spec)
+Model make_basin(const BasinSpec& desc)
 {
     Model m;
     Settings& s = m.settings;
-    s.hydro_timestep = spec.hydro_timestep;
-    s.drying_depth = spec.drying_depth;
-    s.grid_angle = spec.grid_angle;
-    s.use_advection_terms = spec.use_advection_terms;
-    s.use_mixing_terms = spec.use_mixing_terms;
-    s.use_wall_friction_terms = spec.use_wall_friction_terms;
+    s.hydro_timestep = desc.hydro_timestep;
+    s.drying_depth = desc.drying_depth;
+    s.grid_angle = desc.grid_angle;
+    s.use_advection_terms = desc.use_advection_terms;
+    s.use_mixing_terms = desc.use_mixing_terms;
+    s.use_wall_friction_terms = desc.use_wall_friction_terms;
 
-    old_to_hd_map(m, make_grid(spec));
+    old_to_hd_map(m, make_grid(desc));
     initialize_hydro(m);
     initialize_extrapolations_cwr(m);
 
@@ -47,8 +47,8 @@ Model make_basin(const BasinSpec& spec)
     Hydro& h = m.hydro;
     // The initial level, with the cold start's fill of cells left too shallow.
     for (int i = 1; i <= c.ncells; ++i) {
-        const double level = spec.level(local_x(m, i), local_y(m, i));
-        h.eta(i) = h.etan(i) = cold_start_level(level, c.depth(i), spec.drying_depth);
+        const double level = desc.level(local_x(m, i), local_y(m, i));
+        h.eta(i) = h.etan(i) = cold_start_level(level, c.depth(i), desc.drying_depth);
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.etan(k) = h.eta(c.donor_of(k));

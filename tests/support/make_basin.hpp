@@ -31,10 +31,10 @@ struct BasinSpec {
 };
 
 // The grid as the grid reader would hand it over.
-GridData make_grid(const BasinSpec& spec);
+GridData make_grid(const BasinSpec& desc);
 
 // The mapped and initialised basin (a cold start), clock at 0 and ramp 1.
-Model make_basin(const BasinSpec& spec);
+Model make_basin(const BasinSpec& desc);
 
 // Local centre coordinates (along the grid axes) of cell i of a basin made by make_basin.
 double local_x(const Model& m, int i);

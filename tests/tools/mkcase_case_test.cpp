@@ -20,12 +20,12 @@ namespace {
 
 Bathymetry shape(ShapeKind kind, int ni = 0, int nj = 0, double slope = 0.0)
 {
-    ShapeSpec spec;
-    spec.kind = kind;
-    spec.ni = ni;
-    spec.nj = nj;
-    spec.slope = slope;
-    return make_shape(with_defaults(spec));
+    ShapeSpec desc;
+    desc.kind = kind;
+    desc.ni = ni;
+    desc.nj = nj;
+    desc.slope = slope;
+    return make_shape(with_defaults(desc));
 }
 
 TEST(Shapes, BasinAndChannelAreAllWater)

@@ -30,23 +30,23 @@ TEST(Validation, SteadyChannelFlowRunsAtManningNormalDepth)
     const double q = 1.0; // m2/s
     const double normal_depth = std::pow(q * manning / std::sqrt(slope), 0.6); // 0.969 m
 
-    test::BasinSpec spec;
-    spec.nx = 60;
-    spec.ny = 3;
-    spec.cell_size = 100.0;
-    spec.depth = [=](double x, double) { return 1.0 + slope * x; };
-    spec.level = [=](double x, double) { return normal_depth - (1.0 + slope * x); };
-    spec.manning_n = manning;
-    spec.use_wall_friction_terms = false;
-    spec.hydro_timestep = 5.0;
+    test::BasinSpec desc;
+    desc.nx = 60;
+    desc.ny = 3;
+    desc.cell_size = 100.0;
+    desc.depth = [=](double x, double) { return 1.0 + slope * x; };
+    desc.level = [=](double x, double) { return normal_depth - (1.0 + slope * x); };
+    desc.manning_n = manning;
+    desc.use_wall_friction_terms = false;
+    desc.hydro_timestep = 5.0;
     const double hours = 4.0;
-    test::BoundaryCase k(spec, hours);
+    test::BoundaryCase k(desc, hours);
     const std::string f = k.file("channel.h5");
-    const double outlet_bed = 1.0 + slope * (spec.nx - 0.5) * spec.cell_size;
+    const double outlet_bed = 1.0 + slope * (desc.nx - 0.5) * desc.cell_size;
     const double outlet_level = 1.1 * normal_depth - outlet_bed;
-    write_discharge_string(f, "Inflow", k.column_ids(1, 1, spec.ny), {0.0, hours},
-                           {q * spec.cell_size, q * spec.cell_size});
-    write_water_level_string(f, "Outlet", k.column_ids(spec.nx, 1, spec.ny), {0.0, hours},
+    write_discharge_string(f, "Inflow", k.column_ids(1, 1, desc.ny), {0.0, hours},
+                           {q * desc.cell_size, q * desc.cell_size});
+    write_water_level_string(f, "Outlet", k.column_ids(desc.nx, 1, desc.ny), {0.0, hours},
                              {outlet_level, outlet_level});
     k.m.settings.qdriver_cellstrings = {{f, "Inflow"}};
     k.m.settings.hdriver_cellstrings = {{f, "Outlet"}};
@@ -59,7 +59,7 @@ TEST(Validation, SteadyChannelFlowRunsAtManningNormalDepth)
         double worst = 0.0;
         int cells = 0;
         for (int ix = 11; ix <= 30; ++ix) {
-            for (int iy = 1; iy <= spec.ny; ++iy) {
+            for (int iy = 1; iy <= desc.ny; ++iy) {
                 const int i = k.cell(ix, iy);
                 const double h = m.hydro.eta(i) + m.cells.depth(i);
                 sum += h;
@@ -70,11 +70,11 @@ TEST(Validation, SteadyChannelFlowRunsAtManningNormalDepth)
         return std::pair{sum / cells, worst};
     };
 
-    const int steps = static_cast<int>(hours * 3600.0 / spec.hydro_timestep);
+    const int steps = static_cast<int>(hours * 3600.0 / desc.hydro_timestep);
     double depth_an_hour_before = 0.0;
     for (int n = 1; n <= steps; ++n) {
         test::advance_hydro_step(m);
-        if (n == steps - static_cast<int>(3600.0 / spec.hydro_timestep)) depth_an_hour_before = reach().first;
+        if (n == steps - static_cast<int>(3600.0 / desc.hydro_timestep)) depth_an_hour_before = reach().first;
     }
     const auto [depth, worst] = reach();
     const double tolerance = 0.03;

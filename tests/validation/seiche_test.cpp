@@ -22,23 +22,23 @@ TEST(Validation, SeichePeriodInAClosedBasin)
 {
     const double length = 10000.0;
     const double depth = 10.0;
-    test::BasinSpec spec;
-    spec.nx = 100;
-    spec.ny = 3;
-    spec.cell_size = length / spec.nx;
-    spec.depth = [=](double, double) { return depth; };
-    spec.level = [=](double x, double) { return 0.02 * std::cos(pi * x / length); };
-    spec.manning_n = 0.0; // frictionless: the period of theory
-    spec.hydro_timestep = 5.0; // Courant number c dt / dx = 0.49
-    Model m = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.nx = 100;
+    desc.ny = 3;
+    desc.cell_size = length / desc.nx;
+    desc.depth = [=](double, double) { return depth; };
+    desc.level = [=](double x, double) { return 0.02 * std::cos(pi * x / length); };
+    desc.manning_n = 0.0; // frictionless: the period of theory
+    desc.hydro_timestep = 5.0; // Courant number c dt / dx = 0.49
+    Model m = test::make_basin(desc);
     const double expected = 2.0 * length / std::sqrt(gravity * depth); // 2020.3 s
 
     // The two end cells of the middle row swing in opposition; both are timed over five periods.
-    const int west = m.cells.grid_to_cell[static_cast<std::size_t>(spec.nx + 1)];
-    const int east = m.cells.grid_to_cell[static_cast<std::size_t>(2 * spec.nx)];
+    const int west = m.cells.grid_to_cell[static_cast<std::size_t>(desc.nx + 1)];
+    const int east = m.cells.grid_to_cell[static_cast<std::size_t>(2 * desc.nx)];
     std::vector<double> west_level{m.hydro.eta(west)};
     std::vector<double> east_level{-m.hydro.eta(east)};
-    const int steps = static_cast<int>(5.2 * expected / spec.hydro_timestep);
+    const int steps = static_cast<int>(5.2 * expected / desc.hydro_timestep);
     for (int n = 0; n < steps; ++n) {
         test::advance_hydro_step(m);
         west_level.push_back(m.hydro.eta(west));
@@ -47,7 +47,7 @@ TEST(Validation, SeichePeriodInAClosedBasin)
 
     for (const auto& [name, series] : {std::pair{"seiche period, west end", west_level},
                                        std::pair{"seiche period, east end", east_level}}) {
-        const std::vector<double> crossings = test::downward_crossings(series, spec.hydro_timestep);
+        const std::vector<double> crossings = test::downward_crossings(series, desc.hydro_timestep);
         ASSERT_GE(crossings.size(), 5u) << name;
         const double period = (crossings.back() - crossings.front()) / double(crossings.size() - 1);
         EXPECT_LE(test::report_figure(name, period, expected, "s", 0.02), 0.02);

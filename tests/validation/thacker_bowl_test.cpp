@@ -46,26 +46,26 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
     const double omega = std::sqrt(2.0 * gravity * h0) / a;
     const double period = 2.0 * pi / omega;
 
-    test::BasinSpec spec;
-    spec.nx = 131; // odd: the bowl's centre is the centre of the middle cell
-    spec.ny = 111;
-    spec.cell_size = dx;
-    const double xc = 0.5 * spec.nx * dx;
-    const double yc = 0.5 * spec.ny * dx;
-    spec.depth = [=](double x, double y) {
+    test::BasinSpec desc;
+    desc.nx = 131; // odd: the bowl's centre is the centre of the middle cell
+    desc.ny = 111;
+    desc.cell_size = dx;
+    const double xc = 0.5 * desc.nx * dx;
+    const double yc = 0.5 * desc.ny * dx;
+    desc.depth = [=](double x, double y) {
         const double r2 = (x - xc) * (x - xc) + (y - yc) * (y - yc);
         return h0 * (1.0 - r2 / (a * a));
     };
-    spec.level = [=](double x, double) { return h0 / (a * a) * (-2.0 * xi * (x - xc) - xi * xi); };
-    spec.manning_n = 0.0;
-    spec.drying_depth = dry;
-    spec.hydro_timestep = 5.0; // Courant number (sqrt(g h0) + u) dt / dx = 0.45
-    Model m = test::make_basin(spec);
+    desc.level = [=](double x, double) { return h0 / (a * a) * (-2.0 * xi * (x - xc) - xi * xi); };
+    desc.manning_n = 0.0;
+    desc.drying_depth = dry;
+    desc.hydro_timestep = 5.0; // Courant number (sqrt(g h0) + u) dt / dx = 0.45
+    Model m = test::make_basin(desc);
 
-    const int middle_row = (spec.ny + 1) / 2;
-    const int centre_col = (spec.nx + 1) / 2;
+    const int middle_row = (desc.ny + 1) / 2;
+    const int centre_col = (desc.nx + 1) / 2;
     const auto cell = [&](int ix) {
-        return m.cells.grid_to_cell[static_cast<std::size_t>((middle_row - 1) * spec.nx + ix)];
+        return m.cells.grid_to_cell[static_cast<std::size_t>((middle_row - 1) * desc.nx + ix)];
     };
     const auto total_depth = [&](int ix) { return m.hydro.eta(cell(ix)) + m.cells.depth(cell(ix)); };
     // The drying-depth contour along the middle row, walking out from the centre in direction step.
@@ -80,7 +80,7 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
     };
     const double reach = a * std::sqrt(1.0 - dry / h0);
 
-    const int steps = static_cast<int>(std::lround(period / spec.hydro_timestep));
+    const int steps = static_cast<int>(std::lround(period / desc.hydro_timestep));
     const double start_volume = test::water_volume(m);
     // The largest error of a quantity over the period and the time it came.
     struct Worst {
@@ -93,7 +93,7 @@ TEST(Validation, ThackerPlanarOscillationInAParabolicBowl)
     } west, east, centre;
     for (int n = 1; n <= steps; ++n) {
         test::advance_hydro_step(m);
-        const double t = n * spec.hydro_timestep;
+        const double t = n * desc.hydro_timestep;
         const double x_shift = -xi * std::cos(omega * t);
         const double exact_centre = -h0 * xi * xi / (a * a) * std::pow(std::cos(omega * t), 2);
         west.take(std::fabs(shoreline(-1) - (x_shift - reach)), t);

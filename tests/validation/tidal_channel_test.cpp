@@ -45,20 +45,20 @@ constexpr int fitted_periods = 12;
 
 test::BasinSpec tidal_channel()
 {
-    test::BasinSpec spec;
-    spec.nx = 71;
-    spec.ny = 3;
-    spec.cell_size = 1000.0;
-    spec.depth = [](double, double) { return depth; };
-    spec.manning_n = 0.0;
-    spec.hydro_timestep = 50.0; // Courant number 0.49
-    return spec;
+    test::BasinSpec desc;
+    desc.nx = 71;
+    desc.ny = 3;
+    desc.cell_size = 1000.0;
+    desc.depth = [](double, double) { return depth; };
+    desc.manning_n = 0.0;
+    desc.hydro_timestep = 50.0; // Courant number 0.49
+    return desc;
 }
 
 // The amplitude theory expects at the closed end.
-double expected_amplitude(const test::BasinSpec& spec)
+double expected_amplitude(const test::BasinSpec& desc)
 {
-    const double length = (spec.nx - 0.5) * spec.cell_size;
+    const double length = (desc.nx - 0.5) * desc.cell_size;
     const double kl = omega / std::sqrt(gravity * depth) * length;
     test::report_note("k L = " + std::to_string(kl) + ", amplification 1 / cos(k L) = " +
                       std::to_string(1.0 / std::cos(kl)));
@@ -67,12 +67,12 @@ double expected_amplitude(const test::BasinSpec& spec)
 
 TEST(Validation, TideAtTheClosedEndOfAFrictionlessChannel)
 {
-    const test::BasinSpec spec = tidal_channel();
+    const test::BasinSpec desc = tidal_channel();
     const double hours = (ramp_periods + fitted_periods) * period_hours;
-    test::BoundaryCase k(spec, hours);
+    test::BoundaryCase k(desc, hours);
     Settings& s = k.m.settings;
     s.tidal_boundary = true;
-    s.tidal_cells = k.column_ids(1, 1, spec.ny);
+    s.tidal_cells = k.column_ids(1, 1, desc.ny);
     s.tidal_constituents = {{"M2", amplitude, 0.0}};
     k.initialize();
 
@@ -80,9 +80,9 @@ TEST(Validation, TideAtTheClosedEndOfAFrictionlessChannel)
     s.duration_ramp = ramp_periods * period_hours;
     m.clock.ramp = 0.0f; // the run's ramp from the start
 
-    const int probe = k.cell(spec.nx, 2);
+    const int probe = k.cell(desc.nx, 2);
     const int mouth = k.cell(1, 2);
-    const double dt = spec.hydro_timestep;
+    const double dt = desc.hydro_timestep;
     const int ramp_steps = static_cast<int>(std::lround(ramp_periods * period_hours * 3600.0 / dt));
     const int fit_steps = static_cast<int>(std::lround(fitted_periods * period_hours * 3600.0 / dt));
     for (int n = 0; n < ramp_steps; ++n)
@@ -97,21 +97,21 @@ TEST(Validation, TideAtTheClosedEndOfAFrictionlessChannel)
 
     // The mouth holds the tide it is given; the head amplifies it.
     EXPECT_NEAR(test::harmonic_amplitude(times, mouth_level, omega), amplitude, 1e-3 * amplitude);
-    const double expected = expected_amplitude(spec);
+    const double expected = expected_amplitude(desc);
     const double measured = test::harmonic_amplitude(times, head, omega);
     EXPECT_LE(test::report_figure("tidal amplitude at the closed end", measured, expected, "m", 0.05), 0.05);
 }
 
 TEST(Validation, TideAtTheClosedEndOfAFrictionlessChannelRunAsAProgram)
 {
-    const test::BasinSpec spec = tidal_channel();
-    const test::RunFolder run(spec);
-    write_tidal_string(run.file("params.h5"), "Boundaries/Tide", run.column_ids(1, 1, spec.ny));
-    const int head_id = run.grid_id(spec.nx, 2);
+    const test::BasinSpec desc = tidal_channel();
+    const test::RunFolder run(desc);
+    write_tidal_string(run.file("params.h5"), "Boundaries/Tide", run.column_ids(1, 1, desc.ny));
+    const int head_id = run.grid_id(desc.nx, 2);
     const int mouth_id = run.grid_id(1, 2);
     std::ostringstream cards;
     cards.precision(10);
-    cards << "HYDRO_TIMESTEP " << spec.hydro_timestep << "\n"
+    cards << "HYDRO_TIMESTEP " << desc.hydro_timestep << "\n"
           << "DURATION_RUN " << (ramp_periods + fitted_periods) * period_hours + 0.1 << "\n"
           << "DURATION_RAMP " << ramp_periods * period_hours / 24.0 << "\n" // days
           << "PARAMS_FILE params.h5\n"
@@ -143,7 +143,7 @@ TEST(Validation, TideAtTheClosedEndOfAFrictionlessChannelRunAsAProgram)
     ASSERT_GE(times.size(), 500u);
 
     EXPECT_NEAR(test::harmonic_amplitude(times, mouth_level, omega), amplitude, 1e-3 * amplitude);
-    const double expected = expected_amplitude(spec);
+    const double expected = expected_amplitude(desc);
     const double measured = test::harmonic_amplitude(times, head, omega);
     EXPECT_LE(test::report_figure("tidal amplitude at the closed end, program", measured, expected, "m", 0.05),
               0.05);

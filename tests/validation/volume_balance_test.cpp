@@ -35,15 +35,15 @@ constexpr double m2_period_hours = 360.0 / 28.9841;
 // A channel of 40 x 3 cells of 100 m with the bed `depth` and the start level `level`.
 test::BasinSpec channel(std::function<double(double)> depth, double level, double manning_n)
 {
-    test::BasinSpec spec;
-    spec.nx = 40;
-    spec.ny = 3;
-    spec.cell_size = 100.0;
-    spec.depth = [=](double x, double) { return depth(x); };
-    spec.level = [=](double, double) { return level; };
-    spec.manning_n = manning_n;
-    spec.hydro_timestep = 5.0;
-    return spec;
+    test::BasinSpec desc;
+    desc.nx = 40;
+    desc.ny = 3;
+    desc.cell_size = 100.0;
+    desc.depth = [=](double x, double) { return depth(x); };
+    desc.level = [=](double, double) { return level; };
+    desc.manning_n = manning_n;
+    desc.hydro_timestep = 5.0;
+    return desc;
 }
 
 // Runs `hours` of the case and reports its balance; the case's boundary is set up.

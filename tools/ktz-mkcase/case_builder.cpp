@@ -98,20 +98,20 @@ void check_covers_run(const Series& s, const std::string& file, double duration)
 
 GridSpec grid_spec(const CaseOptions& o, const Bathymetry& b)
 {
-    GridSpec spec;
+    GridSpec desc;
     for (int i = 1; i <= b.ni; ++i)
-        spec.coords_i.push_back(static_cast<float>(i * b.cell_size));
+        desc.coords_i.push_back(static_cast<float>(i * b.cell_size));
     for (int j = 1; j <= b.nj; ++j)
-        spec.coords_j.push_back(static_cast<float>(j * b.cell_size));
+        desc.coords_j.push_back(static_cast<float>(j * b.cell_size));
     const std::size_t n = b.depth.size();
-    spec.cell_types.resize(n);
-    spec.bathymetry.resize(n);
+    desc.cell_types.resize(n);
+    desc.bathymetry.resize(n);
     for (std::size_t g = 0; g < n; ++g) {
-        spec.cell_types[g] = b.water[g] ? 1 : 0;
-        spec.bathymetry[g] = static_cast<float>(b.depth[g]);
+        desc.cell_types[g] = b.water[g] ? 1 : 0;
+        desc.bathymetry[g] = static_cast<float>(b.depth[g]);
     }
-    spec.mannings_n.assign(n, static_cast<float>(o.manning));
-    return spec;
+    desc.mannings_n.assign(n, static_cast<float>(o.manning));
+    return desc;
 }
 
 // Removes a folder and everything in it when the build does not reach its end.

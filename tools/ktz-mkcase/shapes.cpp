@@ -28,20 +28,20 @@ bool shape_kind(const std::string& name, ShapeKind& kind)
     return false;
 }
 
-ShapeSpec with_defaults(ShapeSpec spec)
+ShapeSpec with_defaults(ShapeSpec desc)
 {
     struct Defaults {
         int ni, nj;
         double cell_size, depth;
     };
-    const Defaults d = spec.kind == ShapeKind::basin     ? Defaults{40, 30, 100.0, 10.0}
-                       : spec.kind == ShapeKind::channel ? Defaults{200, 5, 50.0, 5.0}
+    const Defaults d = desc.kind == ShapeKind::basin     ? Defaults{40, 30, 100.0, 10.0}
+                       : desc.kind == ShapeKind::channel ? Defaults{200, 5, 50.0, 5.0}
                                                          : Defaults{100, 60, 50.0, 10.0};
-    if (spec.ni == 0) spec.ni = d.ni;
-    if (spec.nj == 0) spec.nj = d.nj;
-    if (spec.cell_size == 0.0) spec.cell_size = d.cell_size;
-    if (spec.depth == 0.0) spec.depth = d.depth;
-    return spec;
+    if (desc.ni == 0) desc.ni = d.ni;
+    if (desc.nj == 0) desc.nj = d.nj;
+    if (desc.cell_size == 0.0) desc.cell_size = d.cell_size;
+    if (desc.depth == 0.0) desc.depth = d.depth;
+    return desc;
 }
 
 bool InletLayout::in_island(int i, int j) const
@@ -69,35 +69,35 @@ InletLayout inlet_layout(int ni, int nj)
     return l;
 }
 
-Bathymetry make_shape(const ShapeSpec& spec)
+Bathymetry make_shape(const ShapeSpec& desc)
 {
-    const Origin origin{"--shape " + std::string(shape_name(spec.kind)), 0};
-    if (spec.ni < 1 || spec.nj < 1) fail(origin, "the grid needs at least one column and one row (--cells)");
-    if (static_cast<long long>(spec.ni) * spec.nj > 20'000'000LL) fail(origin, "more than 20 million cells (--cells)");
-    if (!(spec.cell_size > 0.0)) fail(origin, "the cell size must be above 0 (--cell-size)");
-    if (!(spec.depth > 0.0)) fail(origin, "the depth must be above 0 (--depth)");
-    if (spec.kind == ShapeKind::inlet && (spec.ni < 10 || spec.nj < 10))
+    const Origin origin{"--shape " + std::string(shape_name(desc.kind)), 0};
+    if (desc.ni < 1 || desc.nj < 1) fail(origin, "the grid needs at least one column and one row (--cells)");
+    if (static_cast<long long>(desc.ni) * desc.nj > 20'000'000LL) fail(origin, "more than 20 million cells (--cells)");
+    if (!(desc.cell_size > 0.0)) fail(origin, "the cell size must be above 0 (--cell-size)");
+    if (!(desc.depth > 0.0)) fail(origin, "the depth must be above 0 (--depth)");
+    if (desc.kind == ShapeKind::inlet && (desc.ni < 10 || desc.nj < 10))
         fail(origin, "the inlet needs a grid of at least 10 x 10 cells (--cells)");
 
     Bathymetry b;
-    b.ni = spec.ni;
-    b.nj = spec.nj;
-    b.cell_size = spec.cell_size;
+    b.ni = desc.ni;
+    b.nj = desc.nj;
+    b.cell_size = desc.cell_size;
     b.depth.assign(static_cast<std::size_t>(b.ni) * b.nj, 0.0);
     b.water.assign(b.depth.size(), 1);
-    const double h = spec.depth;
+    const double h = desc.depth;
 
     for (int j = 1; j <= b.nj; ++j) {
         for (int i = 1; i <= b.ni; ++i) {
             const std::size_t g = b.index(i, j);
-            switch (spec.kind) {
+            switch (desc.kind) {
             case ShapeKind::basin: b.depth[g] = h; break;
-            case ShapeKind::channel: b.depth[g] = h + spec.slope * (i - 0.5) * b.cell_size; break;
+            case ShapeKind::channel: b.depth[g] = h + desc.slope * (i - 0.5) * b.cell_size; break;
             case ShapeKind::inlet: break; // below
             }
         }
     }
-    if (spec.kind == ShapeKind::inlet) {
+    if (desc.kind == ShapeKind::inlet) {
         const InletLayout l = inlet_layout(b.ni, b.nj);
         const int bay_rows = b.nj - l.barrier_top;
         for (int j = 1; j <= b.nj; ++j) {

@@ -29,11 +29,11 @@ bool shape_kind(const std::string& name, ShapeKind& kind);
 
 // The shape's description with its defaults in place of its zeros: basin 40 x 30 cells of 100 m, 10 m
 // deep; channel 200 x 5 cells of 50 m, 5 m deep; inlet 100 x 60 cells of 50 m, 10 m offshore.
-ShapeSpec with_defaults(ShapeSpec spec);
+ShapeSpec with_defaults(ShapeSpec desc);
 
 // The bathymetry of the shape (after with_defaults). Throws InputError when the grid is too small
 // for the shape (the inlet needs 10 x 10 cells) or a depth or size is not positive.
-Bathymetry make_shape(const ShapeSpec& spec);
+Bathymetry make_shape(const ShapeSpec& desc);
 
 // The parts of the inlet, by grid row and column (all from 1), for the tests and the help.
 struct InletLayout {
