@@ -5,6 +5,9 @@
 //   Manning's law on the mean old depth and mean Manning n of the two cells of the face, with the
 //   hydraulic radius of the side walls and vegetation drag when those are on;
 // - with wave data, the wave-orbital friction term uw2 = 0.5 fw Uw^2.
+#include <array>
+#include <cstdint>
+
 #include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
 
@@ -19,23 +22,32 @@ template <bool kWallFriction, bool kVegetation> void friction_loop(Model& m, con
     const Cells& c = m.cells;
     const float factor = m.settings.eddy_visc_factor;
     Hydro& h = m.hydro;
-    const Vegetation* drag = kVegetation ? &vegetation : nullptr;
-    auto total_depth = [&](int k) { return c.depth(k) + h.eta(k); };
+    const Vegetation drag = vegetation;
+    const double* depth = c.depth.data();
+    const double* eta = h.eta.data();
+    const double* manning = c.mann_n.data();
+    const double* dx = c.dx.data();
+    const double* dy = c.dy.data();
+    const double* stems = c.vegetation_density.data();
+    const std::array<std::uint8_t, 2>* walls = h.walls.data();
+    float* visc = h.visc.data();
+    float* cfx = h.cfx.data();
+    float* cfy = h.cfy.data();
 
     // Race-free: iteration i writes only visc(i), cfx(i) and cfy(i). Ghost viscosities are not scaled.
-    #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= c.ncells; ++i) {
-        h.visc(i) = h.visc(i) * factor;
-        const double stems = kVegetation ? c.vegetation_density(i) : 0.0;
-        const int s = c.ncs(i);
-        const int w = c.ncw(i);
-        h.cfy(i) =
-            friction_coefficient((total_depth(i) + total_depth(s)) / 2.0, (c.mann_n(i) + c.mann_n(s)) / 2.0,
-                                 c.dx(i), h.walls(i)[1], kWallFriction, stems, drag);
-        h.cfx(i) =
-            friction_coefficient((total_depth(i) + total_depth(w)) / 2.0, (c.mann_n(i) + c.mann_n(w)) / 2.0,
-                                 c.dy(i), h.walls(i)[0], kWallFriction, stems, drag);
-    }
+    #pragma omp parallel
+    for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
+        visc[i] = visc[i] * factor;
+        const double density = kVegetation ? stems[i] : 0.0;
+        const Vegetation* stem_drag = kVegetation ? &drag : nullptr;
+        const int s = nb.s(i);
+        const int w = nb.w(i);
+        const double here = depth[i] + eta[i];
+        cfy[i] = friction_coefficient((here + (depth[s] + eta[s])) / 2.0, (manning[i] + manning[s]) / 2.0, dx[i],
+                                      walls[i][1], kWallFriction, density, stem_drag);
+        cfx[i] = friction_coefficient((here + (depth[w] + eta[w])) / 2.0, (manning[i] + manning[w]) / 2.0, dy[i],
+                                      walls[i][0], kWallFriction, density, stem_drag);
+    });
 }
 
 } // namespace
