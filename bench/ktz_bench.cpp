@@ -13,12 +13,14 @@
 //   ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
-// (cells x steps / seconds), the peak memory in bytes per cell, and with --profile (or
+// (cells x steps / seconds), the peak memory in bytes per cell, the CPU seconds of the loop (all
+// threads; on a busy machine steadier than the wall time), and with --profile (or
 // KTZ_PROFILE=1) the share of each routine of the step.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +139,15 @@ void prepare(const fs::path& dir, int n)
     fs::rename(hotstart_name(n) + ".part", hotstart_name(n));
 }
 
+// CPU seconds of the process, all threads together: on a busy machine a better measure of the
+// work done than the wall time, which includes the time the process waited for a core.
+double cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 long peak_memory_bytes()
 {
     std::ifstream status("/proc/self/status");
@@ -161,18 +172,20 @@ int run_case(const Options& o, int n, int threads)
 
     m.clock.ramp = 1.0f;
     m.clock.nsteps = steps;
+    const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     for (m.clock.istep = 1; m.clock.istep <= steps; ++m.clock.istep)
         ktz::advance_one_step(m, rep);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpu_seconds() - cpu_start;
 
     const double cells = m.cells.ncells;
     const long peak = peak_memory_bytes();
     double volume = 0.0;
     for (int i = 1; i <= m.cells.ncells; ++i)
         volume += m.hydro.eta(i);
-    std::printf("%5dx%-5d %7d %3d %6d %9.3f %11.3e %9.1f   (mean level %.6e m)\n", n, n, m.cells.ncells,
-                threads, steps, seconds, cells * steps / seconds, double(peak) / cells, volume / cells);
+    std::printf("%5dx%-5d %7d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n, m.cells.ncells,
+                threads, steps, seconds, cells * steps / seconds, double(peak) / cells, cpu, volume / cells);
     if (o.profile) {
         for (const std::string& line : ktz::profile_lines(m.profile))
             std::printf("   %s\n", line.c_str());
@@ -243,8 +256,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and mixing on\n");
-    std::printf("%-11s %7s %3s %6s %9s %11s %9s\n", "basin", "cells", "thr", "steps", "seconds", "updates/s",
-                "bytes/cell");
+    std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds", "updates/s",
+                "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {

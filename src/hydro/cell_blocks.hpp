@@ -7,7 +7,7 @@
 // either accessor, because a cell is regular only where the two name the same cells.
 //
 // The neighbours a kernel may ask for: n, e, s, w of the cell, and w(s), e(s), n(w). A cell is
-// regular when each of them is at its fixed offset.
+// regular when each of them is a cell (index 1 or more) at its fixed offset.
 #include <vector>
 
 #include "grid/cells.hpp"
@@ -28,6 +28,9 @@ struct OffsetNeighbours {
     int e(int i) const { return i + 1; }
     int s(int i) const { return i - ds; }
     int w(int i) const { return i - 1; }
+    // The south-west neighbour w(s), or the cell itself when there is none (never in a regular block).
+    bool has_sw(int) const { return true; }
+    int sw_or_self(int i) const { return i - ds - 1; }
 };
 
 // Neighbours from the table.
@@ -41,6 +44,8 @@ struct TableNeighbours {
     int e(int i) const { return pe[i]; }
     int s(int i) const { return ps[i]; }
     int w(int i) const { return pw[i]; }
+    bool has_sw(int i) const { return pw[ps[i]] >= 1; }
+    int sw_or_self(int i) const { return has_sw(i) ? pw[ps[i]] : i; }
 };
 
 // The blocks of cells 1..ncells in order, none longer than `max_length`, so that a static share of
