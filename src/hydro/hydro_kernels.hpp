@@ -16,10 +16,11 @@ namespace ktz {
 // Both sides dry: no flow; one side dry: only flow into the dry side survives.
 constexpr float limit_dry_face(float q, bool minus_wet, bool plus_wet)
 {
-    if (!minus_wet && !plus_wet) return 0.0f;
-    if (!minus_wet) return std::min(q, 0.0f); // only flow from the plus side into the dry cell
-    if (!plus_wet) return std::max(q, 0.0f);  // only flow from the minus side into the dry cell
-    return q;
+    // Written as choices between values, without early returns, so that cell loops using it run
+    // several faces per instruction.
+    const float into_minus = std::min(q, 0.0f); // only flow from the plus side into the dry cell
+    const float into_plus = std::max(q, 0.0f);  // only flow from the minus side into the dry cell
+    return minus_wet ? (plus_wet ? q : into_plus) : (plus_wet ? into_minus : 0.0f);
 }
 
 // The film rule of the continuity update: a cell drained to a tenth of the drying depth or below
