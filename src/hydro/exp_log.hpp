@@ -31,19 +31,22 @@ inline constexpr double round_shift = 6755399441055744.0;
     const double k = shifted - round_shift;
     const std::int64_t ki = std::bit_cast<std::int64_t>(shifted) - std::bit_cast<std::int64_t>(round_shift);
     const double r = (y - k * ln2_hi) - k * ln2_lo;
-    double p = 1.0 / 6227020800.0;          // 1/13!
-    p = 1.0 / 479001600.0 + r * p;          // 1/12!
-    p = 1.0 / 39916800.0 + r * p;           // 1/11!
-    p = 1.0 / 3628800.0 + r * p;            // 1/10!
-    p = 1.0 / 362880.0 + r * p;             // 1/9!
-    p = 1.0 / 40320.0 + r * p;              // 1/8!
-    p = 1.0 / 5040.0 + r * p;               // 1/7!
-    p = 1.0 / 720.0 + r * p;                // 1/6!
-    p = 1.0 / 120.0 + r * p;                // 1/5!
-    p = 1.0 / 24.0 + r * p;                 // 1/4!
-    p = 1.0 / 6.0 + r * p;                  // 1/3!
-    p = 0.5 + r * p;                        // 1/2!
-    p = r + (r * r) * p;                    // e^r - 1
+    // e^r - 1 = r (1 + r^2/3! + r^4/5! + ...) + r^2 (1/2! + r^2/4! + ...): two independent chains
+    // in r^2, half as long as one chain in r, so that a core works on both at once.
+    const double z = r * r;
+    double odd = 1.0 / 6227020800.0;        // 1/13!
+    double even = 1.0 / 479001600.0;        // 1/12!
+    odd = 1.0 / 39916800.0 + z * odd;       // 1/11!
+    even = 1.0 / 3628800.0 + z * even;      // 1/10!
+    odd = 1.0 / 362880.0 + z * odd;         // 1/9!
+    even = 1.0 / 40320.0 + z * even;        // 1/8!
+    odd = 1.0 / 5040.0 + z * odd;           // 1/7!
+    even = 1.0 / 720.0 + z * even;          // 1/6!
+    odd = 1.0 / 120.0 + z * odd;            // 1/5!
+    even = 1.0 / 24.0 + z * even;           // 1/4!
+    odd = 1.0 / 6.0 + z * odd;              // 1/3!
+    even = 0.5 + z * even;                  // 1/2!
+    const double p = (r + r * (z * odd)) + z * even; // e^r - 1
     const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(ki + 1023) << 52);
     return (1.0 + p) * scale;
 }
@@ -65,17 +68,20 @@ inline constexpr double round_shift = 6755399441055744.0;
     const double f = m - 1.0; // exact
     const double s = f / (2.0 + f);
     const double z = s * s;
-    double p = 2.0 / 21.0;
-    p = 2.0 / 19.0 + z * p;
-    p = 2.0 / 17.0 + z * p;
-    p = 2.0 / 15.0 + z * p;
-    p = 2.0 / 13.0 + z * p;
-    p = 2.0 / 11.0 + z * p;
-    p = 2.0 / 9.0 + z * p;
-    p = 2.0 / 7.0 + z * p;
-    p = 2.0 / 5.0 + z * p;
-    p = 2.0 / 3.0 + z * p;
-    // ln m = 2s + s z p, written as f - s f + s z p (2s = f - s f) to keep the leading term exact-ish.
+    // 2 atanh(s) = 2s + s z (2/3 + 2/5 z + 2/7 z^2 + ... + 2/21 z^9), the bracket as two
+    // independent chains in z^2.
+    const double z2 = z * z;
+    double odd = 2.0 / 21.0;        // z^9
+    double even = 2.0 / 19.0;       // z^8
+    odd = 2.0 / 17.0 + z2 * odd;    // z^7
+    even = 2.0 / 15.0 + z2 * even;  // z^6
+    odd = 2.0 / 13.0 + z2 * odd;    // z^5
+    even = 2.0 / 11.0 + z2 * even;  // z^4
+    odd = 2.0 / 9.0 + z2 * odd;     // z^3
+    even = 2.0 / 7.0 + z2 * even;   // z^2
+    odd = 2.0 / 5.0 + z2 * odd;     // z^1
+    even = 2.0 / 3.0 + z2 * even;   // z^0
+    const double p = even + z * odd;
     const double ln_m = 2.0 * s + s * (z * p);
     return e * ln2_hi + (e * ln2_lo + ln_m);
 }
