@@ -20,10 +20,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,18 +45,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kCellSize = 10.0;   // m
-constexpr double kDepth = 10.0;      // m
+constexpr double kCellSize = 10.0; // m
+constexpr double kDepth = 10.0;    // m
 constexpr double kManning = 0.025;
-constexpr double kHump = 0.1;        // m
-constexpr double kTimestep = 0.5;    // s
+constexpr double kHump = 0.1;     // m
+constexpr double kTimestep = 0.5; // s
 
 struct Options {
     std::vector<int> sizes = {500, 1000};
     std::vector<int> threads = {1, 2};
-    int steps = 0;          // 0: a default per size, about 1e8 cell-updates
+    int steps = 0; // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
-    fs::path dir;           // work folder of the prepared cases
+    fs::path dir; // work folder of the prepared cases
 };
 
 std::vector<int> int_list(const std::string& text)
@@ -74,9 +74,18 @@ int default_steps(int n)
     return std::max(20, static_cast<int>(1.0e8 / (double(n) * n)));
 }
 
-std::string grid_name(int n) { return "basin" + std::to_string(n) + "_grid.h5"; }
-std::string hotstart_name(int n) { return "basin" + std::to_string(n) + "_hot.h5"; }
-std::string control_name(int n, int threads) { return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + ".ktcards"; }
+std::string grid_name(int n)
+{
+    return "basin" + std::to_string(n) + "_grid.h5";
+}
+std::string hotstart_name(int n)
+{
+    return "basin" + std::to_string(n) + "_hot.h5";
+}
+std::string control_name(int n, int threads)
+{
+    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + ".ktcards";
+}
 
 // The basin as the grid writer takes it: all water, flat bed.
 ktz::GridSpec basin_grid(int n)
@@ -233,14 +242,25 @@ int main(int argc, char** argv)
                 if (k + 1 >= argc) throw std::runtime_error("missing value after " + a);
                 return argv[++k];
             };
-            if (a == "--sizes") o.sizes = int_list(next());
-            else if (a == "--threads") o.threads = int_list(next());
-            else if (a == "--steps") o.steps = std::stoi(next());
-            else if (a == "--profile") o.profile = true;
-            else if (a == "--dir") o.dir = fs::absolute(next());
-            else if (a == "--prepare") prepare_n = std::stoi(next());
-            else if (a == "--case") { case_n = std::stoi(next()); case_threads = std::stoi(next()); }
-            else { usage(); return a == "--help" || a == "-h" ? 0 : 2; }
+            if (a == "--sizes")
+                o.sizes = int_list(next());
+            else if (a == "--threads")
+                o.threads = int_list(next());
+            else if (a == "--steps")
+                o.steps = std::stoi(next());
+            else if (a == "--profile")
+                o.profile = true;
+            else if (a == "--dir")
+                o.dir = fs::absolute(next());
+            else if (a == "--prepare")
+                prepare_n = std::stoi(next());
+            else if (a == "--case") {
+                case_n = std::stoi(next());
+                case_threads = std::stoi(next());
+            } else {
+                usage();
+                return a == "--help" || a == "-h" ? 0 : 2;
+            }
         }
         if (prepare_n > 0) {
             prepare(o.dir, prepare_n);
@@ -255,9 +275,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and mixing on\n");
-    std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds", "updates/s",
-                "bytes/cell", "cpu s");
+    std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
+                "mixing on\n");
+    std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds",
+                "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {
@@ -269,8 +290,8 @@ int main(int argc, char** argv)
             }
         }
         for (int t : o.threads) {
-            std::vector<std::string> args = {self, "--case", std::to_string(n), std::to_string(t), "--dir",
-                                             o.dir.string()};
+            std::vector<std::string> args = {self,    "--case",      std::to_string(n), std::to_string(t),
+                                             "--dir", o.dir.string()};
             if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
             if (o.profile) args.push_back("--profile");
             failures += run_child(args) != 0;

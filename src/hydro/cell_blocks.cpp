@@ -9,8 +9,8 @@ CellBlock offsets_of(const Cells& c, int i)
 {
     const int n = c.ncn(i), s = c.ncs(i), e = c.nce(i), w = c.ncw(i);
     const int dn = n - i, ds = i - s;
-    const bool regular = dn != 0 && ds != 0 && n >= 1 && s >= 1 && e == i + 1 && w == i - 1 &&
-                         s - 1 >= 1 && c.ncw(s) == s - 1 && c.nce(s) == s + 1 && w >= 1 && c.ncn(w) == w + dn;
+    const bool regular = dn != 0 && ds != 0 && n >= 1 && s >= 1 && e == i + 1 && w == i - 1 && s - 1 >= 1 &&
+                         c.ncw(s) == s - 1 && c.nce(s) == s + 1 && w >= 1 && c.ncn(w) == w + dn;
     return regular ? CellBlock{i, i, dn, ds} : CellBlock{i, i, 0, 0};
 }
 
@@ -23,7 +23,8 @@ std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length)
         const CellBlock cell = offsets_of(c, i);
         if (!blocks.empty()) {
             CellBlock& last = blocks.back();
-            if (last.north == cell.north && last.south == cell.south && last.last - last.first + 1 < max_length) {
+            if (last.north == cell.north && last.south == cell.south &&
+                last.last - last.first + 1 < max_length) {
                 last.last = i;
                 continue;
             }

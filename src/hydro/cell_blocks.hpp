@@ -39,7 +39,10 @@ struct TableNeighbours {
     const int* pe;
     const int* ps;
     const int* pw;
-    explicit TableNeighbours(const Cells& c) : pn(c.ncn.data()), pe(c.nce.data()), ps(c.ncs.data()), pw(c.ncw.data()) {}
+    explicit TableNeighbours(const Cells& c)
+        : pn(c.ncn.data()), pe(c.nce.data()), ps(c.ncs.data()), pw(c.ncw.data())
+    {
+    }
     int n(int i) const { return pn[i]; }
     int e(int i) const { return pe[i]; }
     int s(int i) const { return ps[i]; }
@@ -55,7 +58,8 @@ std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length = 512);
 // Runs kernel(i, neighbours) for every computational cell, the blocks shared among the threads of
 // the enclosing parallel region (static schedule, implicit barrier at the end). Each iteration must
 // write only entries of its own cell.
-template <class Kernel> inline void for_each_cell(const std::vector<CellBlock>& blocks, const Cells& c, Kernel&& kernel)
+template <class Kernel>
+inline void for_each_cell(const std::vector<CellBlock>& blocks, const Cells& c, Kernel&& kernel)
 {
     const TableNeighbours table(c);
     const int nblocks = static_cast<int>(blocks.size());

@@ -44,8 +44,8 @@ void friction_loop(Model& m, const Vegetation& vegetation)
     #pragma omp parallel
     for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
         if constexpr (kDepthSpeedViscosity) {
-            const float unscaled =
-                depth_speed_viscosity(manning[i], depth[i] + eta[i], cell_centre_speed(u[i], u[nb.e(i)], v[i], v[nb.n(i)]));
+            const float unscaled = depth_speed_viscosity(
+                manning[i], depth[i] + eta[i], cell_centre_speed(u[i], u[nb.e(i)], v[i], v[nb.n(i)]));
             visc[i] = unscaled * factor;
         } else {
             visc[i] = visc[i] * factor;
@@ -55,10 +55,10 @@ void friction_loop(Model& m, const Vegetation& vegetation)
         const int s = nb.s(i);
         const int w = nb.w(i);
         const double here = depth[i] + eta[i];
-        cfy[i] = friction_coefficient((here + (depth[s] + eta[s])) / 2.0, (manning[i] + manning[s]) / 2.0, dx[i],
-                                      walls[i][1], kWallFriction, density, stem_drag);
-        cfx[i] = friction_coefficient((here + (depth[w] + eta[w])) / 2.0, (manning[i] + manning[w]) / 2.0, dy[i],
-                                      walls[i][0], kWallFriction, density, stem_drag);
+        cfy[i] = friction_coefficient((here + (depth[s] + eta[s])) / 2.0, (manning[i] + manning[s]) / 2.0,
+                                      dx[i], walls[i][1], kWallFriction, density, stem_drag);
+        cfx[i] = friction_coefficient((here + (depth[w] + eta[w])) / 2.0, (manning[i] + manning[w]) / 2.0,
+                                      dy[i], walls[i][0], kWallFriction, density, stem_drag);
     });
 
     if constexpr (kDepthSpeedViscosity) {
@@ -99,7 +99,8 @@ void update_fric_and_diff(Model& m)
     const Vegetation vegetation{0.75 * 0.5 * 1.0 * s.vegetation_diameter, s.vegetation_height};
     // The default viscosity (no constant, no wave parts) joins the friction pass; any other form is
     // built whole by update_eddy_viscosity first.
-    const bool depth_speed_viscosity_only = s.use_mixing_terms && s.eddy_viscosity_constant < 0.0 && !f.wave_data;
+    const bool depth_speed_viscosity_only =
+        s.use_mixing_terms && s.eddy_viscosity_constant < 0.0 && !f.wave_data;
     if (depth_speed_viscosity_only) {
         run_friction_loop<true>(m, vegetation);
     } else {

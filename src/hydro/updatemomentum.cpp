@@ -79,13 +79,14 @@ template <bool kDivergence> void face_loop(Model& m)
             const double face_depth = (depth_i + (depth[w] + eta[w])) / 2.0;
             const double spacing = (dx[i] + dx[w]) / 2.0;
             const float v_mean = (v[i] + v[n] + v[w] + v[nb.n(w)]) / 4.0f;
-            const double pressure = pressure_term(eta[i], eta[w], depth[i], depth[w], rhorel[i], rhorel[w],
-                                                  patm[i], patm[w]);
+            const double pressure =
+                pressure_term(eta[i], eta[w], depth[i], depth[w], rhorel[i], rhorel[w], patm[i], patm[w]);
             const double force = double(wavefx[i]) - advx_i - (gravity / 2.0) * pressure / spacing +
                                  (double(tauwx[i]) + tauwx[w]) / 2.0 + fcor[i] * qy_old[i];
             const double u_i = u[i];
-            const double friction =
-                cfx[i] * std::sqrt(double(uw2[i]) + double(v_mean) * v_mean + u_i * u_i + uw2[w]) * dt / face_depth;
+            const double friction = cfx[i] *
+                                    std::sqrt(double(uw2[i]) + double(v_mean) * v_mean + u_i * u_i + uw2[w]) *
+                                    dt / face_depth;
             const float q = static_cast<float>((qx_old[i] + force * dt) / (1.0 + friction));
             qx[i] = active[i][XMOMENTUM] != 0 ? q : qx[i];
         }
@@ -94,13 +95,14 @@ template <bool kDivergence> void face_loop(Model& m)
             const double face_depth = (depth_i + (depth[s] + eta[s])) / 2.0;
             const double spacing = (dy[i] + dy[s]) / 2.0;
             const float u_mean = (u[i] + u[e] + u[s] + u[nb.e(s)]) / 4.0f;
-            const double pressure = pressure_term(eta[i], eta[s], depth[i], depth[s], rhorel[i], rhorel[s],
-                                                  patm[i], patm[s]);
+            const double pressure =
+                pressure_term(eta[i], eta[s], depth[i], depth[s], rhorel[i], rhorel[s], patm[i], patm[s]);
             const double force = double(wavefy[i]) - advy_i + (double(tauwy[i]) + tauwy[s]) / 2.0 -
                                  fcor[i] * qx_old[i] - (gravity / 2.0) * pressure / spacing;
             const double v_i = v[i];
-            const double friction =
-                cfy[i] * std::sqrt(double(uw2[i]) + double(u_mean) * u_mean + v_i * v_i + uw2[s]) * dt / face_depth;
+            const double friction = cfy[i] *
+                                    std::sqrt(double(uw2[i]) + double(u_mean) * u_mean + v_i * v_i + uw2[s]) *
+                                    dt / face_depth;
             const float q = static_cast<float>((qy_old[i] + force * dt) / (1.0 + friction));
             qy[i] = active[i][YMOMENTUM] != 0 ? q : qy[i];
         }
@@ -118,8 +120,8 @@ void updatemomentum(Model& m)
     const CellArray<float>& sal = m.salinity.sal;
     CellArray<float>& rhorel = m.salinity.rhorel;
 
-    // One team for the whole update. Each loop writes only entries of its own cell i and reads
-    // neighbour entries of arrays completed before the preceding barrier (the implicit barrier at
+// One team for the whole update. Each loop writes only entries of its own cell i and reads
+// neighbour entries of arrays completed before the preceding barrier (the implicit barrier at
     // the end of each `omp for` and `omp single`).
     #pragma omp parallel
     {

@@ -25,7 +25,8 @@ TEST(ExpLog, AgreeWithTheLibraryToAFewUnitsInTheLastPlace)
             const double library = std::pow(x, a);
             ASSERT_NEAR(pow_of(x, a), library, 4e-15 * library) << x << " ^ " << a;
             // The friction coefficient as stored: single precision.
-            coefficient_differences += static_cast<float>(0.006 / pow_of(x, a)) != static_cast<float>(0.006 / library);
+            coefficient_differences +=
+                static_cast<float>(0.006 / pow_of(x, a)) != static_cast<float>(0.006 / library);
         }
         const double y = argument(random);
         ASSERT_NEAR(exp_of(y), std::exp(y), 4e-16 * std::exp(y)) << y;
