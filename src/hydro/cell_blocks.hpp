@@ -52,8 +52,9 @@ struct TableNeighbours {
 };
 
 // The blocks of cells 1..ncells in order, none longer than `max_length`, so that a static share of
-// the blocks is a fair share of the cells whatever the grid.
-std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length = 512);
+// the blocks is a fair share of the cells whatever the grid. With `use_offsets` false every block
+// reads the table (the reference the offset path must agree with).
+std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length = 512, bool use_offsets = true);
 
 // Runs kernel(i, neighbours) for every computational cell, the blocks shared among the threads of
 // the enclosing parallel region (static schedule, implicit barrier at the end). Each iteration must
