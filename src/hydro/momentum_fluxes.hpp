@@ -2,8 +2,8 @@
 // The momentum fluxes of the momentum update, in conservative flux form on the staggered grid:
 // fxx, fyy at the cell centre (x-momentum flux in x, y-momentum flux in y), fxy, fyx at the
 // south-west corner (x-momentum flux in y, y-momentum flux in x). Each holds a viscous part
-// -visc H du/dn plus a first-order upwind advective part q u. Their
-// divergence gives advx, advy on the west and south faces.
+// -visc H du/dn plus a first-order upwind advective part q u. Their divergence gives advx, advy on
+// the west and south faces.
 //
 // The flux loop writes only entries of cell i and reads arrays of the old state; the divergence,
 // in the face update, reads the fluxes of the neighbours after the barrier that ends the loop.
