@@ -4,6 +4,7 @@
 #include "boundary/boundaries.hpp"
 #include "driver/clock.hpp"
 #include "driver/settings.hpp"
+#include "driver/step_profile.hpp"
 #include "forcing/forcing.hpp"
 #include "grid/cells.hpp"
 #include "hydro/hydro.hpp"
@@ -25,6 +26,7 @@ struct Model {
     Salinity salinity;       // salinity records
     Structures structures;   // rubble mounds and culverts
     Outputs outputs;         // output lists, observation cells, hot-start bookkeeping
+    StepProfile profile;     // per-routine timer of the time step (off unless KTZ_PROFILE is set)
 };
 
 } // namespace ktz

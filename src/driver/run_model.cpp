@@ -30,6 +30,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
 
     m.settings = Settings{}; // every card's default
     m.settings.openmp_max_threads = omp_get_max_threads();
+    m.profile.on = profile_requested();
     choose_control_file(args, m.settings, rep);
     read_control_file(m.settings, rep); // with its companion card files and the missing-card checks
     m.outputs.reftime = compute_reftime(m.settings); // reference date and time from STARTING_JDATE(_HOUR)

@@ -71,27 +71,29 @@ std::string elapsed_time_line(std::string_view label, double seconds)
 // left. The routines of the processes join the step at their places as they are built.
 void advance_one_step(Model& m, Reporter& rep)
 {
+    StepProfile& p = m.profile; // times each routine when KTZ_PROFILE is set
     update_ramp(m.clock, m.settings);
 
     // Boundaries, waves and extrapolations for this step
-    update_wse_bc(m);                           // water-level and tidal boundaries
-    update_q_bc(m);                             // flow boundaries
-    update_uv_from_qxqy(m);                     // face velocities from the face flows
+    p.time(ROUTINE_WSE_BC, [&] { update_wse_bc(m); });             // water-level and tidal boundaries
+    p.time(ROUTINE_Q_BC, [&] { update_q_bc(m); });                 // flow boundaries
+    p.time(ROUTINE_UV_FROM_QXQY, [&] { update_uv_from_qxqy(m); }); // face velocities from the face flows
     // update_rad_str(m);                       radiation stresses
     // update_waves(m);                         wave heights, periods and directions
-    update_q_and_u_extrapolations(m);           // flows and velocities beyond the boundaries
+    // flows and velocities beyond the boundaries
+    p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
 
     // Outputs of the state the previous step left
-    write_global_outputs_mb(m, rep);            // solution file
-    write_cell_outputs_ascii(m);                // observation-cell time series
+    p.time(ROUTINE_GLOBAL_OUTPUTS, [&] { write_global_outputs_mb(m, rep); }); // solution file
+    p.time(ROUTINE_CELL_OUTPUTS, [&] { write_cell_outputs_ascii(m); });       // observation-cell time series
 
     // Flow
     // update_wind(m);                          wind stress and atmospheric pressure
-    update_fric_and_diff(m);                    // bottom friction and eddy viscosity
-    updatemomentum(m);                          // face flows
-    update_wetdry(m);                           // dry-face limiter
-    update_wse(m);                              // continuity: new water levels
-    update_wabc(m);                             // along-boundary flow and wave set-up
+    p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
+    p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
+    p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter
+    p.time(ROUTINE_WSE, [&] { update_wse(m); });                     // continuity: new water levels
+    p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
 
     // Transport
     // update_sedtrans(m, rep);                 sediment transport and bed change
@@ -99,10 +101,12 @@ void advance_one_step(Model& m, Reporter& rep)
     // if (m.settings.rainfall_on) rain_evap(m);
 
     // Close the step
-    update_variables(m);                        // new state becomes the old state
+    p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state
     // if (m.settings.global_statistics) sim_stats(m);
     advance_clock(m.clock, m.settings);
-    check_auto_or_normal_hotstart_write(m, rep); // hot-start file when one is due
+    // hot-start file when one is due
+    p.time(ROUTINE_HOTSTART_CHECK, [&] { check_auto_or_normal_hotstart_write(m, rep); });
+    if (p.on) ++p.steps;
 }
 
 void run_time_loop(Model& m, Reporter& rep)
@@ -133,6 +137,11 @@ void run_time_loop(Model& m, Reporter& rep)
     rep.console(" *******************");
     if (s.openmp_threads >= 2) rep.console(elapsed_time_line("System time", wall_seconds));
     rep.console(elapsed_time_line("CPU time", cpu_seconds));
+    if (m.profile.on) {
+        rep.both(" TIME STEP PROFILE (wall time per routine)");
+        for (const std::string& line : profile_lines(m.profile))
+            rep.both(line);
+    }
 }
 
 } // namespace ktz

@@ -33,8 +33,9 @@ struct Cells {
     std::vector<int> donor; // donor of ghost cell ncells+k, k from 1 (slot 0 unused)
     int donor_of(int ghost) const { return donor[static_cast<std::size_t>(ghost - ncells)]; }
 
-    // active(i, XMOMENTUM|YMOMENTUM|CONTINUITY): which equations of the cell are computed.
-    CellArray<std::array<std::uint8_t, 3>> active_flags;
+    // active(i, XMOMENTUM|YMOMENTUM|CONTINUITY): which equations of the cell are computed. Four
+    // bytes per cell, the last unused: the cell loops read flags at a stride of 4 several cells at a time.
+    CellArray<std::array<std::uint8_t, 4>> active_flags;
     bool active(int i, int which) const { return active_flags(i)[which] != 0; }
 
     CellArray<double> dx, dy;             // cell size along the grid's x and y axes (m)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/cell_array.hpp"
+#include "hydro/cell_blocks.hpp"
 
 namespace ktz {
 
@@ -64,9 +65,14 @@ struct Hydro {
     CellArray<float> advx, advy;
 
     std::vector<int> corner_zero_cells;         // cells whose viscous corner fluxes are zero
+    CellFlags corner_zero;                      // 1 for the cells of corner_zero_cells
     std::vector<ConcaveCorner> concave_corners; // in ascending order of c
 
     BoundaryFaceTables boundary_faces;
+
+    // The computational cells in blocks for the cell loops (see cell_blocks.hpp), built with the
+    // corner lists once the cells are mapped.
+    std::vector<CellBlock> blocks;
 };
 
 // --- Set-up, once, right after the cell mapping -------------------------------------------------

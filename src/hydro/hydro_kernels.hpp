@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "driver/constants.hpp"
+#include "hydro/exp_log.hpp"
 
 namespace ktz {
 
@@ -15,10 +16,11 @@ namespace ktz {
 // Both sides dry: no flow; one side dry: only flow into the dry side survives.
 constexpr float limit_dry_face(float q, bool minus_wet, bool plus_wet)
 {
-    if (!minus_wet && !plus_wet) return 0.0f;
-    if (!minus_wet) return std::min(q, 0.0f); // only flow from the plus side into the dry cell
-    if (!plus_wet) return std::max(q, 0.0f);  // only flow from the minus side into the dry cell
-    return q;
+    // Written as choices between values, without early returns, so that cell loops using it run
+    // several faces per instruction.
+    const float into_minus = std::min(q, 0.0f); // only flow from the plus side into the dry cell
+    const float into_plus = std::max(q, 0.0f);  // only flow from the minus side into the dry cell
+    return minus_wet ? (plus_wet ? q : into_plus) : (plus_wet ? into_minus : 0.0f);
 }
 
 // The film rule of the continuity update: a cell drained to a tenth of the drying depth or below
@@ -95,17 +97,17 @@ inline double cell_centre_speed(float u_west, float u_east, float v_south, float
 
 // Eddy viscosity from depth and speed (the default when no constant is given):
 //   visc = 0.388 g n^2 H^0.6666 U, zero in still water.
-inline float depth_speed_viscosity(double manning_n, double total_depth, double speed)
+[[gnu::always_inline]] inline float depth_speed_viscosity(double manning_n, double total_depth, double speed)
 {
     return static_cast<float>(double(0.388f) * gravity * manning_n * manning_n *
-                              std::pow(total_depth, double(0.6666f)) * speed);
+                              pow_of(total_depth, double(0.6666f)) * speed);
 }
 
 // Bottom-generated viscosity added to a constant: sqrt(g) n H Cb H^(-1/6) U.
 inline double bottom_viscosity(double manning_n, double total_depth, double coefficient, double speed)
 {
     return std::sqrt(gravity) * manning_n * total_depth * coefficient *
-           std::pow(total_depth, double(-0.166667f)) * speed;
+           pow_of(total_depth, double(-0.166667f)) * speed;
 }
 
 // Vegetation drag as an addition to the friction coefficient.
@@ -120,13 +122,14 @@ struct Vegetation {
 // with k wall sides. The exponential factor raises the friction of very shallow faces (doubling it
 // as R goes to zero); at 1 m and deeper it is 1 + e^-10. Vegetation adds Kv N min(R, hv)^2 / R for
 // a stem density N. Each stage is rounded to single precision as stored runs did.
-inline float friction_coefficient(double face_depth, double manning_n, double width, int walls,
-                                  bool wall_friction, double stem_density, const Vegetation* vegetation)
+[[gnu::always_inline]] inline float friction_coefficient(double face_depth, double manning_n, double width,
+                                                        int walls, bool wall_friction, double stem_density,
+                                                        const Vegetation* vegetation)
 {
     const double h = std::max(face_depth, 1.0e-20);
     const double radius = wall_friction ? width * h / (width + 0.5 * walls * h) : h;
-    float cf = static_cast<float>(gravity * manning_n * manning_n / std::pow(radius, double(0.333f)));
-    cf = static_cast<float>(cf * (1.0 + std::exp(-std::min(10.0 * radius, 10.0))));
+    float cf = static_cast<float>(gravity * manning_n * manning_n / pow_of(radius, double(0.333f)));
+    cf = static_cast<float>(cf * (1.0 + exp_of(-std::min(10.0 * radius, 10.0))));
     if (vegetation != nullptr) {
         const double submerged = std::min(radius, vegetation->height);
         cf = static_cast<float>(cf + vegetation->coefficient * stem_density * submerged * submerged / radius);

@@ -72,7 +72,7 @@ void initialize_hydro(Model& m)
     build_wall_counts(m);
 }
 
-// The corner lists of the momentum fluxes.
+// The corner lists of the momentum fluxes, and the cell blocks of the cell loops.
 // Corner-zero: the viscous fluxes at the south-west corner of a cell vanish when any of the four
 // cells around that corner (i, its south, west and south-west neighbours) is a ghost: the corner
 // then touches land, and the coast carries no shear stress (free slip).
@@ -84,9 +84,12 @@ void build_corner_lists(Model& m)
     auto ghost = [&](int k) { return k > c.ncells; };
     h.corner_zero_cells.clear();
     h.concave_corners.clear();
+    h.corner_zero.resize(c.ncells_all, 0);
+    h.blocks = build_cell_blocks(c);
     for (int i = 1; i <= c.ncells; ++i) {
         if (ghost(c.ncs(i)) || ghost(c.ncw(c.ncs(i))) || ghost(c.ncw(i)) || ghost(c.ncs(c.ncw(i)))) {
             h.corner_zero_cells.push_back(i);
+            h.corner_zero(i) = 1;
         }
         const int a = c.ncn(i);
         const int w = c.ncw(i);

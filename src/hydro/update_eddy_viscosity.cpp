@@ -64,10 +64,17 @@ void update_eddy_viscosity(Model& m)
 
     if (s.eddy_viscosity_constant < 0.0) {
         // Race-free: iteration i writes only visc(i).
-        #pragma omp parallel for schedule(static)
-        for (int i = 1; i <= c.ncells; ++i) {
-            visc(i) = depth_speed_viscosity(c.mann_n(i), old_total_depth(m, i), centre_speed(m, i));
-        }
+        const double* depth = c.depth.data();
+        const double* eta = m.hydro.eta.data();
+        const double* manning = c.mann_n.data();
+        const float* u = m.hydro.u.data();
+        const float* v = m.hydro.v.data();
+        float* out = visc.data();
+        #pragma omp parallel
+        for_each_cell(m.hydro.blocks, c, [=](int i, const auto& nb) {
+            out[i] = depth_speed_viscosity(manning[i], depth[i] + eta[i],
+                                           cell_centre_speed(u[i], u[nb.e(i)], v[i], v[nb.n(i)]));
+        });
     } else {
         visc.fill(static_cast<float>(s.eddy_viscosity_constant));
         const double bottom = s.eddy_viscosity_bottom;

@@ -14,11 +14,19 @@ void update_uv_from_qxqy(Model& m)
     auto total_depth = [&](int k) { return depth(k) + eta(k); };
 
     // Race-free: iteration i writes only u(i) and v(i).
-    #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= c.ncells; ++i) {
-        h.v(i) = static_cast<float>(h.qy_old(i) / ((total_depth(c.ncs(i)) + total_depth(i)) / 2.0));
-        h.u(i) = static_cast<float>(h.qx_old(i) / ((total_depth(i) + total_depth(c.ncw(i))) / 2.0));
-    }
+    const double* d = depth.data();
+    const double* e = eta.data();
+    const float* qx_old = h.qx_old.data();
+    const float* qy_old = h.qy_old.data();
+    float* u = h.u.data();
+    float* v = h.v.data();
+    #pragma omp parallel
+    for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
+        const double here = d[i] + e[i];
+        const int s = nb.s(i), w = nb.w(i);
+        v[i] = static_cast<float>(qy_old[i] / ((d[s] + e[s] + here) / 2.0));
+        u[i] = static_cast<float>(qx_old[i] / ((here + (d[w] + e[w])) / 2.0));
+    });
 
     // A ghost cell knows only its donor: this gives the boundary-face velocity of east ghosts (u)
     // and north ghosts (v), whose flows the boundary routines set; other ghosts keep theirs.

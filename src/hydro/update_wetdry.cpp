@@ -2,6 +2,8 @@
 // dry cell. A cell is dry here when its old total depth depth + eta is at most DRYING_DEPTH (a
 // ghost cell stands for its donor). Flows that a boundary imposes are left alone, so a discharge
 // enters a boundary cell even while the cell behind the face is dry.
+#include <cstdint>
+
 #include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
 
@@ -14,15 +16,23 @@ void update_wetdry(Model& m)
     const CellFlags& qx_imposed = m.hydro.boundary_faces.qx_imposed;
     const CellFlags& qy_imposed = m.hydro.boundary_faces.qy_imposed;
     Hydro& h = m.hydro;
-    auto wet = [&](int k) { return c.depth(k) + h.eta(k) > dry; };
+    const double* depth = c.depth.data();
+    const double* eta = h.eta.data();
+    const std::uint8_t* x_imposed = qx_imposed.data();
+    const std::uint8_t* y_imposed = qy_imposed.data();
+    float* qx = h.qx.data();
+    float* qy = h.qy.data();
 
     // Race-free: iteration i writes only qx(i) and qy(i) and reads old levels.
-    #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= c.ncells; ++i) {
-        const bool cell_wet = wet(i);
-        if (!qx_imposed(i)) h.qx(i) = limit_dry_face(h.qx(i), wet(c.ncw(i)), cell_wet);
-        if (!qy_imposed(i)) h.qy(i) = limit_dry_face(h.qy(i), wet(c.ncs(i)), cell_wet);
-    }
+    #pragma omp parallel
+    for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
+        const int s = nb.s(i), w = nb.w(i);
+        const bool cell_wet = depth[i] + eta[i] > dry;
+        const float limited_x = limit_dry_face(qx[i], depth[w] + eta[w] > dry, cell_wet);
+        const float limited_y = limit_dry_face(qy[i], depth[s] + eta[s] > dry, cell_wet);
+        qx[i] = x_imposed[i] != 0 ? qx[i] : limited_x;
+        qy[i] = y_imposed[i] != 0 ? qy[i] : limited_y;
+    });
 }
 
 } // namespace ktz

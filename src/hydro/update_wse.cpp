@@ -5,6 +5,9 @@
 // imposes (continuity flag off) keeps the level the boundary wrote, yet gets the film rule and its
 // wet flag like every other cell. In a rubble mound the open volume is the porosity times the cell
 // volume, so its level moves faster by 1 / porosity.
+#include <array>
+#include <cstdint>
+
 #include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
 
@@ -38,11 +41,29 @@ void update_wse(Model& m)
     Hydro& h = m.hydro;
 
     // Race-free: iteration i writes only etan(i), wet(i) and totdepth(i); the flows are only read.
-    #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= c.ncells; ++i) {
-        if (c.active(i, CONTINUITY)) h.etan(i) = continuity_level(m, i, 1.0);
-        apply_film(h, c, i, dry);
-    }
+    // The same arithmetic as continuity_level and apply_film, for a cell open to the full volume.
+    const double dt = m.settings.hydro_timestep;
+    const std::array<std::uint8_t, 4>* active = c.active_flags.data();
+    const double* dx = c.dx.data();
+    const double* dy = c.dy.data();
+    const double* depth = c.depth.data();
+    const double* eta = h.eta.data();
+    const float* qx = h.qx.data();
+    const float* qy = h.qy.data();
+    double* etan = h.etan.data();
+    double* totdepth = h.totdepth.data();
+    std::uint8_t* wet = h.wet.data();
+    #pragma omp parallel
+    for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
+        const double net = (double(qx[i]) - qx[nb.e(i)]) * dy[i] + (double(qy[i]) - qy[nb.n(i)]) * dx[i];
+        const double continuity = eta[i] + (dt / 1.0) * net / (dx[i] * dy[i]);
+        const double imposed = etan[i];
+        const double level = active[i][CONTINUITY] != 0 ? continuity : imposed;
+        const FilmResult kept = film_rule(level, depth[i], dry);
+        etan[i] = kept.etan;
+        wet[i] = static_cast<std::uint8_t>(kept.wet);
+        totdepth[i] = kept.etan + depth[i];
+    });
 
     // One thread: the rubble-mound cells, in list order, with their porosity.
     for (const RubbleMoundCell& mound : m.structures.rm_cells) {

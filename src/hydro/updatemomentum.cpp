@@ -12,7 +12,9 @@
 //
 // Faces whose active flag is off keep the flow a boundary set. Rubble-mound faces are then
 // recomputed with the porous-flow law, on one thread.
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "driver/constants.hpp"
 #include "hydro/momentum_fluxes.hpp"
@@ -21,44 +23,90 @@ namespace ktz {
 
 namespace {
 
-double old_total_depth(const Model& m, int k)
-{
-    return m.cells.depth(k) + m.hydro.eta(k);
-}
-
-void update_west_face(Model& m, int i, double dt)
-{
-    const Cells& c = m.cells;
-    const Forcing& f = m.forcing;
-    Hydro& h = m.hydro;
-    const int n = c.ncn(i), w = c.ncw(i);
-    const double face_depth = (old_total_depth(m, i) + old_total_depth(m, w)) / 2.0;
-    const double spacing = (c.dx(i) + c.dx(w)) / 2.0;
-    const float v_mean = (h.v(i) + h.v(n) + h.v(w) + h.v(c.ncn(w))) / 4.0f;
-    const double force = double(f.wavefx(i)) - h.advx(i) -
-                         (gravity / 2.0) * face_pressure_term(m, i, w) / spacing +
-                         (double(f.tauwx(i)) + f.tauwx(w)) / 2.0 + c.fcor(i) * h.qy_old(i);
-    const double u = h.u(i);
-    const double friction =
-        h.cfx(i) * std::sqrt(double(f.uw2(i)) + double(v_mean) * v_mean + u * u + f.uw2(w)) * dt / face_depth;
-    h.qx(i) = static_cast<float>((h.qx_old(i) + force * dt) / (1.0 + friction));
-}
-
-void update_south_face(Model& m, int i, double dt)
+// The new flows of the west and south faces of every cell: the flux divergence advx, advy on the
+// faces (with advection or mixing on; otherwise the stored values stand), then the momentum balance
+// of each active face. Race-free: iteration i writes only advx(i), advy(i), qx(i) and qy(i); the
+// fluxes of the neighbours it reads were completed before the preceding barrier.
+template <bool kDivergence> void face_loop(Model& m)
 {
     const Cells& c = m.cells;
     const Forcing& f = m.forcing;
     Hydro& h = m.hydro;
-    const int e = c.nce(i), s = c.ncs(i);
-    const double face_depth = (old_total_depth(m, i) + old_total_depth(m, s)) / 2.0;
-    const double spacing = (c.dy(i) + c.dy(s)) / 2.0;
-    const float u_mean = (h.u(i) + h.u(e) + h.u(s) + h.u(c.nce(s))) / 4.0f;
-    const double force = double(f.wavefy(i)) - h.advy(i) + (double(f.tauwy(i)) + f.tauwy(s)) / 2.0 -
-                         c.fcor(i) * h.qx_old(i) - (gravity / 2.0) * face_pressure_term(m, i, s) / spacing;
-    const double v = h.v(i);
-    const double friction =
-        h.cfy(i) * std::sqrt(double(f.uw2(i)) + double(u_mean) * u_mean + v * v + f.uw2(s)) * dt / face_depth;
-    h.qy(i) = static_cast<float>((h.qy_old(i) + force * dt) / (1.0 + friction));
+    const double dt = m.settings.hydro_timestep;
+    const double* depth = c.depth.data();
+    const double* eta = h.eta.data();
+    const double* dx = c.dx.data();
+    const double* dy = c.dy.data();
+    const double* fcor = c.fcor.data();
+    const std::array<std::uint8_t, 4>* active = c.active_flags.data();
+    const float* rhorel = m.salinity.rhorel.data();
+    const float* patm = f.patm.data();
+    const float* wavefx = f.wavefx.data();
+    const float* wavefy = f.wavefy.data();
+    const float* tauwx = f.tauwx.data();
+    const float* tauwy = f.tauwy.data();
+    const float* uw2 = f.uw2.data();
+    const float* u = h.u.data();
+    const float* v = h.v.data();
+    const float* qx_old = h.qx_old.data();
+    const float* qy_old = h.qy_old.data();
+    const float* cfx = h.cfx.data();
+    const float* cfy = h.cfy.data();
+    const float* fxx = h.fxx.data();
+    const float* fyy = h.fyy.data();
+    const float* fxy = h.fxy.data();
+    const float* fyx = h.fyx.data();
+    float* advx = h.advx.data();
+    float* advy = h.advy.data();
+    float* qx = h.qx.data();
+    float* qy = h.qy.data();
+
+    for_each_cell(h.blocks, c, [=](int i, const auto& nb) {
+        const int n = nb.n(i), e = nb.e(i), s = nb.s(i), w = nb.w(i);
+        float advx_i = advx[i], advy_i = advy[i];
+        if constexpr (kDivergence) {
+            advx_i = static_cast<float>((double(fxx[i]) - fxx[w]) / ((dx[i] + dx[w]) / 2.0) +
+                                        (double(fxy[n]) - fxy[i]) / dy[i]);
+            advy_i = static_cast<float>((double(fyy[i]) - fyy[s]) / ((dy[i] + dy[s]) / 2.0) +
+                                        (double(fyx[e]) - fyx[i]) / dx[i]);
+            advx[i] = advx_i;
+            advy[i] = advy_i;
+        }
+        const double depth_i = depth[i] + eta[i];
+
+        // West face, between w and i.
+        {
+            const double face_depth = (depth_i + (depth[w] + eta[w])) / 2.0;
+            const double spacing = (dx[i] + dx[w]) / 2.0;
+            const float v_mean = (v[i] + v[n] + v[w] + v[nb.n(w)]) / 4.0f;
+            const double pressure =
+                pressure_term(eta[i], eta[w], depth[i], depth[w], rhorel[i], rhorel[w], patm[i], patm[w]);
+            const double force = double(wavefx[i]) - advx_i - (gravity / 2.0) * pressure / spacing +
+                                 (double(tauwx[i]) + tauwx[w]) / 2.0 + fcor[i] * qy_old[i];
+            const double u_i = u[i];
+            const double friction = cfx[i] *
+                                    std::sqrt(double(uw2[i]) + double(v_mean) * v_mean + u_i * u_i + uw2[w]) *
+                                    dt / face_depth;
+            const float q = static_cast<float>((qx_old[i] + force * dt) / (1.0 + friction));
+            qx[i] = active[i][XMOMENTUM] != 0 ? q : qx[i];
+        }
+        // South face, between s and i.
+        {
+            const double face_depth = (depth_i + (depth[s] + eta[s])) / 2.0;
+            const double spacing = (dy[i] + dy[s]) / 2.0;
+            const float u_mean = (u[i] + u[e] + u[s] + u[nb.e(s)]) / 4.0f;
+            const double pressure =
+                pressure_term(eta[i], eta[s], depth[i], depth[s], rhorel[i], rhorel[s], patm[i], patm[s]);
+            const double force = double(wavefy[i]) - advy_i + (double(tauwy[i]) + tauwy[s]) / 2.0 -
+                                 fcor[i] * qx_old[i] - (gravity / 2.0) * pressure / spacing;
+            const double v_i = v[i];
+            const double friction = cfy[i] *
+                                    std::sqrt(double(uw2[i]) + double(u_mean) * u_mean + v_i * v_i + uw2[s]) *
+                                    dt / face_depth;
+            const float q = static_cast<float>((qy_old[i] + force * dt) / (1.0 + friction));
+            qy[i] = active[i][YMOMENTUM] != 0 ? q : qy[i];
+        }
+    });
 }
 
 } // namespace
@@ -67,45 +115,26 @@ void updatemomentum(Model& m)
 {
     const Cells& c = m.cells;
     const Settings& s = m.settings;
-    const double dt = s.hydro_timestep;
-    const bool advection = s.use_advection_terms;
     const bool divergence = s.use_advection_terms || s.use_mixing_terms;
     const bool density = s.calc_salinity && s.salinity_density;
     const CellArray<float>& sal = m.salinity.sal;
     CellArray<float>& rhorel = m.salinity.rhorel;
 
-    update_viscous_fluxes(m);
-
-    // One team, one static partition of 1..ncells for every loop. Each loop writes only entries of
-    // its own cell i and reads neighbour entries of arrays completed before the preceding barrier
-    // (the implicit barrier at the end of each `omp for` and `omp single`).
+// One team for the whole update. Each loop writes only entries of its own cell i and reads
+// neighbour entries of arrays completed before the preceding barrier (the implicit barrier at
+    // the end of each `omp for` and `omp single`).
     #pragma omp parallel
     {
-        if (advection) {
-            #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i)
-                add_centre_advection(m, i);
-            #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i)
-                add_corner_advection(m, i);
-            #pragma omp single
-            apply_concave_corners(m);
-        }
-        if (divergence) {
-            #pragma omp for schedule(static)
-            for (int i = 1; i <= c.ncells; ++i)
-                flux_divergence(m, i);
-        }
+        momentum_fluxes(m);
         if (density) {
             #pragma omp for schedule(static)
             for (int i = 1; i <= c.ncells; ++i)
                 rhorel(i) = 1.0f + 0.000808f * sal(i);
         }
-        #pragma omp for schedule(static)
-        for (int i = 1; i <= c.ncells; ++i) {
-            if (c.active(i, XMOMENTUM)) update_west_face(m, i, dt);
-            if (c.active(i, YMOMENTUM)) update_south_face(m, i, dt);
-        }
+        if (divergence)
+            face_loop<true>(m);
+        else
+            face_loop<false>(m);
     }
 
     if (!m.structures.rm_cells.empty()) update_rubble_mound_faces(m);

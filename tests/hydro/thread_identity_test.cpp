@@ -14,8 +14,9 @@ namespace {
 
 // A sloshing basin with an island, a shoal that wets and dries, coastal corners, Coriolis,
 // friction, advection and mixing; `shear_viscosity` switches to the constant viscosity with its
-// bottom and horizontal-shear parts.
-Model run_on_threads(int threads, bool shear_viscosity)
+// bottom and horizontal-shear parts; `table_only` makes every cell loop read the neighbour table
+// instead of the fixed offsets of the regular interior.
+Model run_on_threads(int threads, bool shear_viscosity, bool table_only = false)
 {
     test::BasinSpec desc;
     desc.nx = 14;
@@ -36,6 +37,8 @@ Model run_on_threads(int threads, bool shear_viscosity)
         m.settings.eddy_viscosity_bottom = 0.2;
         m.settings.eddy_viscosity_horizontal = 0.4;
     }
+
+    if (table_only) m.hydro.blocks = build_cell_blocks(m.cells, 512, false);
 
     const int previous = omp_get_max_threads();
     omp_set_num_threads(threads);
@@ -64,6 +67,25 @@ TEST(ThreadCount, OneAndTwoThreadsGiveBitIdenticalFields)
         for (int i = 1; i <= one.cells.ncells; ++i)
             largest_flow = std::max(largest_flow, std::fabs(double(one.hydro.qx(i))));
         EXPECT_GT(largest_flow, 0.05);
+    }
+}
+
+// The regular interior is read through fixed offsets several cells at a time; the same cells read
+// through the neighbour table one at a time give the same bits.
+TEST(ThreadCount, OffsetAndTableReadsOfTheNeighboursGiveBitIdenticalFields)
+{
+    for (bool shear_viscosity : {false, true}) {
+        const Model offsets = run_on_threads(2, shear_viscosity);
+        const Model table = run_on_threads(2, shear_viscosity, true);
+        EXPECT_EQ(offsets.hydro.eta.raw(), table.hydro.eta.raw());
+        EXPECT_EQ(offsets.hydro.qx.raw(), table.hydro.qx.raw());
+        EXPECT_EQ(offsets.hydro.qy.raw(), table.hydro.qy.raw());
+        EXPECT_EQ(offsets.hydro.visc.raw(), table.hydro.visc.raw());
+        EXPECT_EQ(offsets.hydro.cfx.raw(), table.hydro.cfx.raw());
+        EXPECT_EQ(offsets.hydro.cfy.raw(), table.hydro.cfy.raw());
+        EXPECT_EQ(offsets.hydro.fxy.raw(), table.hydro.fxy.raw());
+        EXPECT_EQ(offsets.hydro.advx.raw(), table.hydro.advx.raw());
+        EXPECT_EQ(offsets.hydro.wet.raw(), table.hydro.wet.raw());
     }
 }
 
