@@ -13,10 +13,10 @@ namespace {
 
 TEST(StepProfile, TimesTheRoutinesOnlyWhenSwitchedOn)
 {
-    test::BasinSpec spec;
-    spec.level = [](double x, double) { return 0.001 * x; };
-    Model off = test::make_basin(spec);
-    Model on = test::make_basin(spec);
+    test::BasinSpec desc;
+    desc.level = [](double x, double) { return 0.001 * x; };
+    Model off = test::make_basin(desc);
+    Model on = test::make_basin(desc);
     on.profile.on = true;
     for (int n = 0; n < 3; ++n) {
         test::advance_hydro_step(off);

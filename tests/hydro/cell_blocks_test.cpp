@@ -31,7 +31,7 @@ TEST(CellBlocks, CoverEveryCellOnceAndAgreeWithTheNeighbourTable)
 {
     const struct {
         const char* name;
-        test::BasinSpec spec;
+        test::BasinSpec desc;
     } basins[] = {
         {"open rectangle",
          [] {
@@ -54,7 +54,7 @@ TEST(CellBlocks, CoverEveryCellOnceAndAgreeWithTheNeighbourTable)
     };
     for (const auto& basin : basins) {
         SCOPED_TRACE(basin.name);
-        const Model m = test::make_basin(basin.spec);
+        const Model m = test::make_basin(basin.desc);
         const Cells& c = m.cells;
         for (int max_length : {512, 7}) {
             const std::vector<CellBlock> blocks = build_cell_blocks(c, max_length);
@@ -72,7 +72,7 @@ TEST(CellBlocks, CoverEveryCellOnceAndAgreeWithTheNeighbourTable)
             EXPECT_EQ(next, c.ncells + 1);
             // At least the interior is read through offsets (a row beside a row of ghosts numbered
             // in step can be regular too).
-            if (basin.spec.nx == 40)
+            if (basin.desc.nx == 40)
                 EXPECT_GE(regular, 38 * 10);
             else
                 EXPECT_GT(regular, c.ncells / 2);
