@@ -32,13 +32,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
 #include "driver/run_model.hpp"
-#include "driver/step_profile.hpp"
 #include "driver/time_loop.hpp"
 #include "grid/grid.hpp"
 #include "grid/write_grid_zarn.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
+#include "model/step_profile.hpp"
 #include "output/outputs.hpp"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "driver/fatal_error.hpp"
+#include "model/fatal_error.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "driver/fatal_error.hpp"
-#include "driver/text_tools.hpp"
 #include "grid/cells.hpp"
+#include "model/fatal_error.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 

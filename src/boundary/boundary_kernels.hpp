@@ -8,7 +8,7 @@
 #include <span>
 
 #include "boundary/boundaries.hpp"
-#include "driver/constants.hpp"
+#include "model/constants.hpp"
 
 namespace ktz {
 

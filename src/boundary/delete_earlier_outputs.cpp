@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "boundary/boundaries.hpp"
-#include "driver/reporter.hpp"
-#include "driver/settings.hpp"
-#include "driver/text_tools.hpp"
+#include "model/reporter.hpp"
+#include "model/settings.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 

@@ -9,10 +9,10 @@
 
 #include "boundary/boundary_group.hpp"
 #include "boundary/initialize_bc_steps.hpp"
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
 #include "grid/grid.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

@@ -6,8 +6,8 @@
 #include "boundary/boundary_group.hpp"
 #include "boundary/boundary_kernels.hpp"
 #include "boundary/initialize_bc_steps.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

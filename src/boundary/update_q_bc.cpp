@@ -4,7 +4,7 @@
 // face, not through the whole string, and its sign is that of the +x or +y axis: on an east or
 // north boundary a positive value leaves the domain. One thread, strings in order.
 #include "boundary/boundary_kernels.hpp"
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

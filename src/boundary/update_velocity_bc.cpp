@@ -15,7 +15,7 @@
 //   two adjacent sides on land:    all four faces
 // One thread.
 #include "boundary/boundary_kernels.hpp"
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

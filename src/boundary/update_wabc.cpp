@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "boundary/boundary_kernels.hpp"
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

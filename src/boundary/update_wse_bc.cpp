@@ -8,7 +8,7 @@
 // stresses the along-boundary set-up of the previous step's update_wabc is added on top.
 // One thread, strings in order, cells in string order.
 #include "boundary/boundary_kernels.hpp"
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
 #include "driver/run_model.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 int main(int argc, char** argv)
 {

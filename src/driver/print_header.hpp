@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "driver/text_tools.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 namespace {

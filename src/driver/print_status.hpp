@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

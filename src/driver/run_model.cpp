@@ -2,14 +2,17 @@
 
 #include <omp.h>
 
-#include "driver/card_line.hpp"
-#include "driver/control_file.hpp"
+#include "boundary/boundaries.hpp"
+#include "control/card_line.hpp"
+#include "control/control_file.hpp"
+#include "control/structure_cards.hpp"
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
-#include "driver/structure_cards.hpp"
-#include "driver/text_tools.hpp"
 #include "driver/time_loop.hpp"
 #include "grid/grid.hpp"
+#include "hydro/hydro.hpp"
+#include "model/text_tools.hpp"
+#include "output/outputs.hpp"
 #include "output/zarn_helpers.hpp"
 
 namespace ktz {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

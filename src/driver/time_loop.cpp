@@ -6,10 +6,13 @@
 #include <cmath>
 #include <ctime>
 
-#include "driver/constants.hpp"
-#include "driver/fatal_error.hpp"
-#include "driver/text_tools.hpp"
-#include "driver/model.hpp"
+#include "boundary/boundaries.hpp"
+#include "hydro/hydro.hpp"
+#include "model/constants.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/text_tools.hpp"
+#include "output/outputs.hpp"
 
 namespace ktz {
 

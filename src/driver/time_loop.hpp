@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/cell_array.hpp"
+#include "model/cell_array.hpp"
 
 namespace ktz {
 

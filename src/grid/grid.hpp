@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "driver/fatal_error.hpp"
+#include "model/fatal_error.hpp"
 
 namespace ktz {
 

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/constants.hpp"
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
 #include "grid/grid.hpp"
+#include "model/constants.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

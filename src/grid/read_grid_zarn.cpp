@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
 #include "grid/grid.hpp"
 #include "grid/zarn_input.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {

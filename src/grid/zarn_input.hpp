@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/text_tools.hpp"
+#include "model/text_tools.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/constants.hpp"
 #include "hydro/exp_log.hpp"
+#include "model/constants.hpp"
 
 namespace ktz {
 

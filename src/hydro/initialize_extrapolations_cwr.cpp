@@ -8,7 +8,7 @@
 // Lists follow string order and cell order; a cell may enter several lists.
 #include <cassert>
 
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

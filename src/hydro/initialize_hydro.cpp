@@ -1,8 +1,9 @@
 // Set-up of the hydrodynamic state once the cells are mapped: every array the solver reads or
 // writes is sized here, so that nothing in the time loop allocates; the forcing, salinity and
 // boundary-face fields start at their neutral values, for the Parts that produce them to fill.
-#include "driver/model.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -7,8 +7,8 @@
 //
 // The flux loop writes only entries of cell i and reads arrays of the old state; the divergence,
 // in the face update, reads the fluxes of the neighbours after the barrier that ends the loop.
-#include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

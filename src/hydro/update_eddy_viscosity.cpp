@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -8,8 +8,10 @@
 // is both extrapolated and velocity-driven takes the imposed velocity.
 #include <vector>
 
-#include "driver/model.hpp"
+#include "boundary/boundaries.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

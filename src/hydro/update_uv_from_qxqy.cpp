@@ -1,7 +1,7 @@
 // Face velocities from the start-of-step flows: u = qx_old / face depth, the face depth being the
 // mean of the old total depths on either side. No depth guard is needed: the film rule of the
 // continuity update keeps every total depth at least a tenth of DRYING_DEPTH above zero.
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

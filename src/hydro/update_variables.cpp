@@ -1,6 +1,6 @@
 // The end of a step: the new flows and levels become the old ones. Ghost cells take their donor's
 // level; their flows belong to the boundary routines and are not copied.
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

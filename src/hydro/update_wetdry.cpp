@@ -4,8 +4,8 @@
 // enters a boundary cell even while the cell behind the face is dry.
 #include <cstdint>
 
-#include "driver/model.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -16,8 +16,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/constants.hpp"
 #include "hydro/momentum_fluxes.hpp"
+#include "model/constants.hpp"
+#include "structures/structures.hpp"
 
 namespace ktz {
 

@@ -14,10 +14,11 @@
 #include <fstream>
 #include <string>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
-#include "driver/text_tools.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
+#include "model/text_tools.hpp"
+#include "output/outputs.hpp"
 
 namespace ktz {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/text_tools.hpp"
 #include "grid/grid.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 

@@ -3,8 +3,8 @@
 // steering start in a steered run, otherwise 0); a hot start later puts back the indices it saved.
 #include <string>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
 #include "output/solution_datasets.hpp"
 
 namespace ktz {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/model.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
 
 namespace ktz {
 

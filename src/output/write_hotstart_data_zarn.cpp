@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
 #include "grid/hotstart_parms.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "output/zarn_helpers.hpp"
 
 namespace ktz {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
-#include "driver/text_tools.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 

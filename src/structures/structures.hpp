@@ -1,34 +1,11 @@
 #pragma once
-// The structure lists: rubble-mound (porous) cells and culverts.
-#include <vector>
+// The structure routines; their lists are in structure_state.hpp.
 
-#include "driver/cell_array.hpp"
+#include "structures/structure_state.hpp"
 
 namespace ktz {
 
 struct Model;
-
-// A cell filled with porous rock: its level changes by the inverse of the porosity.
-struct RubbleMoundCell {
-    int cell = 0;          // computational cell
-    float porosity = 1.0f; // fraction of the cell volume open to water
-    float a = 0.0f;        // linear resistance coefficient (s/m)
-    float b = 0.0f;        // quadratic resistance coefficient (s2/m2)
-};
-
-// A face of a rubble mound, held as the west (x list) or south (y list) face of `cell`.
-struct RubbleMoundFace {
-    int cell = 0;      // cell whose west or south face this is
-    float dist = 0.0f; // distance over which the level difference acts (m)
-    float a = 0.0f;    // linear resistance coefficient (s/m)
-    float b = 0.0f;    // quadratic resistance coefficient (s2/m2)
-};
-
-struct Structures {
-    std::vector<RubbleMoundCell> rm_cells;  // rubble-mound cells in card order; empty: no rubble mounds
-    std::vector<RubbleMoundFace> rm_xfaces; // x-direction faces of the rubble mounds (flow qx)
-    std::vector<RubbleMoundFace> rm_yfaces; // y-direction faces of the rubble mounds (flow qy)
-};
 
 // Porous flow through the rubble-mound faces, after the ordinary face update of the momentum step.
 void update_rubble_mound_faces(Model& m);

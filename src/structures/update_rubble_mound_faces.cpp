@@ -7,8 +7,8 @@
 // The Coriolis parameter is used in full whatever the grid orientation, as in the open water.
 #include <cmath>
 
-#include "driver/constants.hpp"
 #include "hydro/momentum_fluxes.hpp"
+#include "model/constants.hpp"
 
 namespace ktz {
 

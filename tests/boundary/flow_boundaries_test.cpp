@@ -2,7 +2,9 @@
 // into or out of the domain.
 #include <gtest/gtest.h>
 
+#include "boundary/boundaries.hpp"
 #include "boundary/boundary_file_writer.hpp"
+#include "hydro/hydro.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "boundary/boundary_file_writer.hpp"
 #include "boundary/boundary_group.hpp"
-#include "driver/fatal_error.hpp"
+#include "model/fatal_error.hpp"
 #include "support/boundary_case.hpp"
 
 namespace ktz {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_model.hpp"
+#include "output/outputs.hpp"
 #include "support/grid_file.hpp"
 #include "support/temp_dir.hpp"
 #include "zarn/zarn.hpp"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "driver/constants.hpp"
-#include "driver/fatal_error.hpp"
 #include "driver/time_loop.hpp"
+#include "model/constants.hpp"
+#include "model/fatal_error.hpp"
 
 using namespace ktz;
 

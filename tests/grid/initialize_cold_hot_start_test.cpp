@@ -10,11 +10,11 @@
 #include <optional>
 #include <set>
 
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
 #include "grid/grid.hpp"
 #include "grid/hotstart_parms.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
 #include "output/zarn_helpers.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <limits>
 
-#include "driver/constants.hpp"
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
 #include "grid/grid.hpp"
+#include "model/constants.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
 #include "support/grid_file.hpp"
 #include "support/make_basin.hpp"
 #include "support/temp_dir.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/constants.hpp"
+#include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"
 

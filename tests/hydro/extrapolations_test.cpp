@@ -1,6 +1,7 @@
 // Flows copied onto the outward faces of water-level boundary cells.
 #include <gtest/gtest.h>
 
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
 #include "support/make_basin.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "driver/constants.hpp"
+#include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"
 

@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "driver/constants.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/constants.hpp"
 #include "support/make_basin.hpp"
 
 namespace ktz {

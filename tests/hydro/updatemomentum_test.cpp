@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "driver/constants.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"
 

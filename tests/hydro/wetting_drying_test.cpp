@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"

@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "boundary/boundary_file_writer.hpp"
-#include "driver/reporter.hpp"
 #include "driver/time_loop.hpp"
 #include "grid/grid.hpp"
+#include "model/reporter.hpp"
 #include "output_basin.hpp"
 #include "support/run_folder.hpp"
 

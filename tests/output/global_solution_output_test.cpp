@@ -10,8 +10,8 @@
 #include <limits>
 #include <sstream>
 
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
 #include "output/solution_datasets.hpp"
 #include "output_basin.hpp"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
-#include "driver/text_tools.hpp"
 #include "grid/grid.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
+#include "model/text_tools.hpp"
 #include "output_basin.hpp"
 
 namespace ktz {

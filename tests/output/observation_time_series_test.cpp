@@ -8,8 +8,8 @@
 #include <limits>
 #include <sstream>
 
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
 #include "output_basin.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/program_run.hpp"

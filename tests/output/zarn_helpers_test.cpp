@@ -2,8 +2,8 @@
 // output (a failure stops the run), and the reference time of the run.
 #include <gtest/gtest.h>
 
-#include "driver/fatal_error.hpp"
-#include "driver/model.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
 #include "output/zarn_helpers.hpp"
 #include "support/temp_dir.hpp"
 

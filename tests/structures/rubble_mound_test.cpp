@@ -1,8 +1,9 @@
 // Rubble mounds in the flow solver: porous continuity and the porous-flow law of their faces.
 #include <gtest/gtest.h>
 
-#include "driver/constants.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/constants.hpp"
 #include "support/make_basin.hpp"
 
 namespace ktz {

@@ -2,8 +2,8 @@
 // One time step as the time loop runs it (advance_one_step), with the step counter advanced as
 // the loop does. The ramp follows the clock and DURATION_RAMP until it reaches 1, as in a run; the
 // basins of make_basin start with ramp 1, so their forcing acts in full from the first step.
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz::test {
 

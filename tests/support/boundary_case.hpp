@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/model.hpp"
-#include "driver/reporter.hpp"
+#include "boundary/boundaries.hpp"
+#include "hydro/hydro.hpp"
+#include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "support/make_basin.hpp"
 #include "support/temp_dir.hpp"
 #include "support/working_folder.hpp"

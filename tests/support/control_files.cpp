@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/control_file.hpp"
-#include "driver/fatal_error.hpp"
-#include "driver/reporter.hpp"
+#include "control/control_file.hpp"
+#include "model/fatal_error.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.hpp"
+#include "model/settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ktz::test {

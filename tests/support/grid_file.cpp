@@ -1,8 +1,8 @@
 #include "support/grid_file.hpp"
 
-#include "driver/reporter.hpp"
 #include "grid/grid.hpp"
 #include "hydro/hydro.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz::test {
 

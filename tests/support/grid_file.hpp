@@ -3,8 +3,8 @@
 // grid reader at them, and the model read back through the start-up's own grid input.
 #include <string>
 
-#include "driver/model.hpp"
 #include "grid/write_grid_zarn.hpp"
+#include "model/model.hpp"
 #include "support/make_basin.hpp"
 
 namespace ktz::test {

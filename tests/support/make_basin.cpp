@@ -1,7 +1,8 @@
 #include "support/make_basin.hpp"
 
-#include "driver/reporter.hpp"
+#include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
+#include "model/reporter.hpp"
 
 namespace ktz::test {
 

@@ -4,8 +4,8 @@
 // ghost cells and neighbours) and set up by the hydrodynamic set-up, with no file involved.
 #include <functional>
 
-#include "driver/model.hpp"
 #include "grid/grid.hpp"
+#include "model/model.hpp"
 
 namespace ktz::test {
 

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <queue>
 
-#include "driver/constants.hpp"
-#include "driver/control_file.hpp"
-#include "driver/reporter.hpp"
+#include "control/control_file.hpp"
 #include "ktz-mkcase/case_builder.hpp"
 #include "ktz-mkcase/shapes.hpp"
+#include "model/constants.hpp"
+#include "model/reporter.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/input_error_text.hpp"
 

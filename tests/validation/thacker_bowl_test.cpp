@@ -28,7 +28,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/constants.hpp"
+#include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/make_basin.hpp"
 #include "validation/validation_figures.hpp"

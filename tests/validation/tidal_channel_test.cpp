@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "boundary/boundary_file_writer.hpp"
-#include "driver/constants.hpp"
+#include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
 #include "support/run_folder.hpp"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/text_tools.hpp"
 #include "input_error.hpp"
+#include "model/text_tools.hpp"
 #include "raster.hpp"
 
 namespace ktz::mkcase {

@@ -13,9 +13,9 @@
 
 #include "boundary/boundary_file_writer.hpp"
 #include "boundary/boundary_kernels.hpp"
-#include "driver/constants.hpp"
-#include "driver/text_tools.hpp"
 #include "grid/write_grid_zarn.hpp"
+#include "model/constants.hpp"
+#include "model/text_tools.hpp"
 #include "raster.hpp"
 #include "shapes.hpp"
 #include "text_input.hpp"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "driver/text_tools.hpp"
+#include "model/text_tools.hpp"
 #include "text_input.hpp"
 
 namespace ktz::mkcase {

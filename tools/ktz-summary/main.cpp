@@ -5,10 +5,10 @@
 #include <iostream>
 #include <string>
 
-#include "driver/control_file.hpp"
-#include "driver/reporter.hpp"
-#include "driver/settings.hpp"
-#include "driver/text_tools.hpp"
+#include "control/control_file.hpp"
+#include "model/reporter.hpp"
+#include "model/settings.hpp"
+#include "model/text_tools.hpp"
 #include "solution_summary.hpp"
 
 int main(int argc, char** argv)

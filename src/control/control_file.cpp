@@ -1,0 +1,94 @@
+#include "control/control_file.hpp"
+
+#include "model/fatal_error.hpp"
+#include "model/text_tools.hpp"
+
+namespace ktz {
+namespace {
+
+// Control files of version 3.5 and later are written as cards.
+constexpr double kFirstCardVersion = 3.5;
+
+// The steps after the last line of the control file, in their order.
+void finish_control_file(CardContext& x)
+{
+    Settings& s = x.s;
+
+    for (const SavePointCard& point : s.save_points)
+        s.elev_obs_cells.push_back(point.cell);
+
+    const std::string advanced = advanced_options_file_name(s.control_file);
+    if (file_exists(advanced)) read_advanced(advanced, x);
+
+    // A salinity card file beside the control file switches salinity on, unless a card did already.
+    if (!s.calc_salinity) {
+        const std::string salinity_file = in_control_dir(s, "salinity_transport.ktcards");
+        if (file_exists(salinity_file)) {
+            read_salinity_card_file(salinity_file, x);
+            x.rep.diag(" found and read in salinity input file");
+        }
+    }
+
+    if (s.calc_sediment_transport) {
+        if (report_missing_sediment_cards(s, x.rep)) x.error_flag = true;
+        if (x.error_flag) {
+            throw FatalError(
+                "ERROR: See KTZ_DIAG.TXT",
+                " ERROR READING IN CONTROL FILE\n CORRECT ALL \"ERROR:\" STATEMENTS BEFORE RESTARTING");
+        }
+    }
+
+    const std::string type = s.global_output_type.substr(0, 4);
+    s.output_type = type == "BINA" ? 2 : type == "BOTH" ? 3 : 1;
+
+    s.qx_trans_rate_output = s.calc_sediment_transport ? "Qx_TRANS.q4o" : "NONE";
+    s.qy_trans_rate_output = s.calc_sediment_transport ? "Qy_TRANS.q4o" : "NONE";
+
+    for (std::string* name : {&s.wind_curve_file, &s.wave_file, &s.stress_file, &s.hot_start_output_file,
+                              &s.grid_file, &s.initial_startup_file, &s.tidal_input_file})
+        *name = normalized_none(*name);
+
+    const auto default_file = [](std::vector<CellStringCard>& strings, const char* name) {
+        if (!strings.empty() && trim(strings[0].file).empty()) strings[0].file = name;
+    };
+    default_file(s.hdriver_cellstrings, "HDRIVER.DAT");
+    default_file(s.qdriver_cellstrings, "QDRIVER.DAT");
+    default_file(s.multi_hdriver_cellstrings, "MHDRIVER.DAT");
+}
+
+} // namespace
+
+std::optional<double> control_file_version(const CardFile& file)
+{
+    if (file.lines.empty()) return 0.0;
+    const CardItems first = split_card_items(file.lines[0]);
+    if (first.items.size() < 2 || first.items[0].null || first.items[1].quoted) return std::nullopt;
+    return parse_real(first.items[1].text);
+}
+
+std::string advanced_options_file_name(const std::string& control_file)
+{
+    const std::size_t keep = control_file.size() > 8 ? control_file.size() - 8 : control_file.size();
+    return control_file.substr(0, keep) + "-NEW.KTCARDS";
+}
+
+void read_control_file(Settings& s, Reporter& rep)
+{
+    const CardFile file = read_card_file(s.control_file, "control file");
+    CardContext x{s, rep};
+
+    const std::optional<double> version = control_file_version(file);
+    if (!version) {
+        const std::string warning = " WARNING: the first line of " + s.control_file +
+                                    " is not a version line (a word and a number): no card is read and "
+                                    "every setting keeps its default";
+        rep.both(warning);
+    } else if (*version >= kFirstCardVersion) {
+        read_cards(file, 1, control_file_cards(), x, " WARNING: UNRECOGNIZED CARD: ");
+    } else {
+        read_positional_layout(file, x);
+    }
+    finish_control_file(x);
+}
+
+} // namespace ktz

@@ -1,0 +1,119 @@
+#include "model/text_tools.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace ktz {
+
+int lowercase(std::string& text)
+{
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+std::string upcase(std::string_view text)
+{
+    std::string result(text);
+    const auto last = result.find_last_not_of(' ');
+    if (last == std::string::npos) return result;
+    for (std::size_t k = 0; k <= last; ++k)
+        if (result[k] >= 'a' && result[k] <= 'z') result[k] = static_cast<char>(result[k] - 'a' + 'A');
+    return result;
+}
+
+std::string trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string trim_right(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string{} : std::string(text.substr(0, end + 1));
+}
+
+std::string keyword(std::string_view text)
+{
+    return upcase(trim(text));
+}
+
+bool names_nothing(std::string_view value)
+{
+    const std::string word = keyword(value);
+    return word.empty() || word == "NONE";
+}
+
+FileParts fileparts(std::string_view name)
+{
+    FileParts parts;
+    const auto end = name.find_last_not_of(' ');
+    if (end == std::string_view::npos) return parts;
+    name = name.substr(0, end + 1);
+
+    if (name.back() == '\\') {
+        parts.directory = std::string(name);
+        return parts;
+    }
+    const auto separator = name.find_last_of("/\\");
+    std::string_view base = name;
+    if (separator != std::string_view::npos) {
+        parts.directory = std::string(name.substr(0, separator + 1));
+        base = name.substr(separator + 1);
+    }
+    const auto dot = base.find_last_of('.');
+    if (dot != std::string_view::npos) {
+        parts.extension = std::string(base.substr(dot + 1));
+        base = base.substr(0, dot);
+    }
+    parts.base = std::string(base);
+    return parts;
+}
+
+double rround8(double x, int n)
+{
+    if (!std::isfinite(x)) return x;
+    const double p = std::pow(10.0, n);
+    const double whole = std::trunc(x);
+    const double f = (x - whole) * p;
+    const double r = f >= 0.0 ? f + 0.5 : f - 0.5;
+    // The fraction times 10^n stays far inside 64 bits for every n the program uses.
+    const auto k = static_cast<std::int64_t>(std::trunc(r));
+    return whole + static_cast<double>(k) / p;
+}
+
+int jd(int year, int month, int day)
+{
+    const int a = (month - 14) / 12;
+    return day - 32075 + 1461 * (year + 4800 + a) / 4 + 367 * (month - 2 - 12 * a) / 12 -
+           3 * ((year + 4900 + a) / 100) / 4 - 2415019;
+}
+
+std::string plain_number(double x)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 7);
+    return std::string(buffer, result.ptr);
+}
+
+std::string fixed(double x, int decimals)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+    return buffer;
+}
+
+std::string pad_right(std::string_view text, std::size_t width)
+{
+    std::string result(text);
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
+} // namespace ktz

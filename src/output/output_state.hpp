@@ -1,0 +1,81 @@
+#pragma once
+// The output tables: the global solution output lists, the observation-cell time series and the
+// hot-start bookkeeping.
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ktz {
+
+struct Model;
+class Reporter;
+
+// Time zero of the run, from STARTING_JDATE and STARTING_JDATE_HOUR (compute_reftime).
+struct RefTime {
+    double julian_day = 0.0; // Julian day with day fraction: the "Reftime" of every written dataset
+    std::string text;        // "MM/DD/YYYY HH:00:00" for the setup summary
+};
+
+// The groups of the global solution output, in the order the per-step writer visits them; EDDY
+// only switches the eddy-viscosity dataset on, which is written at water-level times.
+enum class OutputGroupName { wse, vel, trans, morph, eddy };
+
+// One group of the global solution output: a copy of the numbered time list its card selects and
+// the index of its next entry. The WSE, VEL, TRANS and MORPH indices are saved in hot starts.
+struct OutputGroup {
+    bool active = false;       // a list 1..4 with at least one time was selected
+    std::vector<double> times; // the group's output times (hours), copied from its list
+    int k = 1;                 // 1-based index of the next output time
+    int n = 0;                 // number of output times
+    double next_time() const { return times[static_cast<std::size_t>(k - 1)]; }
+};
+
+// One text file of an observation group: one column per observation cell.
+struct ObservationFile {
+    std::string name;                                 // file name as opened
+    float (*value)(const Model&, int cell) = nullptr; // the observed quantity at a computational cell
+    std::ofstream stream;                             // open for the whole run
+    // Time (hours, as printed) of the last line an earlier run left in the file when a hot start
+    // appends to it; lines not later than it are not written again. -1: nothing to skip.
+    double last_time_in_file = -1.0;
+};
+
+// A group of observation cells written at one interval (flow rates, hydrodynamics, cohesive,
+// salinity).
+struct ObservationGroup {
+    std::vector<int> grid_cells;        // observation cells as listed on the cards (grid cell numbers)
+    std::vector<int> cells;             // the same cells as computational cells
+    int increment = 0;                  // output interval (s)
+    float next_time = 0.0f;             // next output time (hours); saved in hot starts
+    std::vector<ObservationFile> files; // in the order they are written; empty: the group is off
+    bool on() const { return !files.empty(); }
+};
+
+struct Outputs {
+    RefTime reftime; // time zero of the run; set once at start-up
+
+    // Global solution output, indexed by OutputGroupName.
+    std::array<OutputGroup, 5> groups;
+    OutputGroup& group(OutputGroupName g) { return groups[static_cast<std::size_t>(g)]; }
+    const OutputGroup& group(OutputGroupName g) const { return groups[static_cast<std::size_t>(g)]; }
+
+    // Observation-cell time series, in the order they are written each step.
+    ObservationGroup flow_obs;     // FLOW_OBS_CELLS: x and y unit flows
+    ObservationGroup elev_obs;     // ELEV_OBS_CELLS: velocities and water level
+    ObservationGroup cohesive_obs; // cohesive concentration and bed stress at the ELEV_OBS cells
+    ObservationGroup salinity_obs; // salinity at the ELEV_OBS cells
+
+    // Hot starts.
+    bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)
+
+    // --- Set by the initial state (cold or hot start) and advanced by the hot-start writer -------
+    double time_tolerance = 0.0;          // HYDRO_TIMESTEP / 7200: half a step in hours around a
+                                          // solution output time; the hot-start tests compare the
+                                          // same number with seconds (|clock - tol| <= t <= |clock + tol|)
+    double next_auto_hotstart_time = 0.0; // hours: the start time of the run (ELAPSED_TIME, or the
+                                          // time a continuation starts from) + AUTO_HOT_START_INTERVAL,
+                                          // then one interval more after each automatic hot start
+};
+
+} // namespace ktz
