@@ -9,44 +9,20 @@
 
 #include "boundary/boundaries.hpp"
 #include "model/constants.hpp"
+#include "model/time_series.hpp"
 
 namespace ktz {
 
 // --- Time series ----------------------------------------------------------------------------------
 
-// The interval of a series at model time t (hours): from the stored interval k, move forwards while
-// t lies beyond the interval's end. It never moves backwards (before the first time the first
-// interval is extended backwards) and never past the last interval: a clock that ends a hair
-// beyond the last time, by the rounding of its accumulated steps, stays on the last interval.
-inline std::size_t advance_interval(std::span<const float> times, std::size_t k, double t)
-{
-    while (k + 2 < times.size() && t > static_cast<double>(times[k + 1]))
-        ++k;
-    return k;
-}
-
-// Linear interpolation in time, V(k) + (V(k+1) - V(k)) (t - T(k)) / (T(k+1) - T(k)), in double.
-constexpr double interpolate_in_time(double v0, double v1, double t0, double t1, double t)
-{
-    return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
-}
-
-// The fraction of the interval reached at t, (t - T(k)) / (T(k+1) - T(k)), for series with many
-// values per time that share one fraction.
-constexpr double interval_fraction(double t0, double t1, double t)
-{
-    return (t - t0) / (t1 - t0);
-}
-
-// Advances the series to t and returns its value in column `column` (single-valued series: 0).
+// Advances the series to t and returns its value in column `column` (single-valued series: 0),
+// held at its ends (see model/time_series.hpp).
 inline double series_value(BoundarySeries& series, double t, int column = 0)
 {
-    series.interval = advance_interval(series.times, series.interval, t);
-    const std::size_t k = series.interval;
+    const SeriesPosition at = locate_in_series(std::span<const float>(series.times), series.interval, t);
     const std::size_t n = static_cast<std::size_t>(series.nvalues);
     const std::size_t c = static_cast<std::size_t>(column);
-    return interpolate_in_time(series.values[k * n + c], series.values[(k + 1) * n + c], series.times[k],
-                               series.times[k + 1], t);
+    return at.blend(series.values[at.k0 * n + c], series.values[at.k1 * n + c]);
 }
 
 // --- Water levels ---------------------------------------------------------------------------------

@@ -22,11 +22,10 @@ class Reporter;
 
 // A time series of nvalues numbers per time, time-major: the values of time k are
 // values[k * nvalues .. k * nvalues + nvalues - 1]. Interpolated linearly in time between the two
-// times that bracket the model clock; `interval` k (from 0) says the clock lies between times[k]
-// and times[k + 1]. It only moves forwards, and before the first time the first interval is
-// extended backwards.
+// times that bracket the model clock and held at its ends (model/time_series.hpp); `interval` k
+// (from 0) says the clock lies between times[k] and times[k + 1]. It only moves forwards.
 struct BoundarySeries {
-    std::vector<float> times;  // hours of model time, strictly increasing, at least two
+    std::vector<float> times;  // hours of model time, not decreasing, at least two
     std::vector<float> values; // time-major, nvalues per time
     int nvalues = 1;           // values per time
     std::size_t interval = 0;  // current interval, advanced by the per-step updates

@@ -32,16 +32,13 @@ FaceValues face_values(Model& m, const VelocityFace& face)
     CellString& string = m.bc.multi_vdriver[static_cast<std::size_t>(face.string)];
     BoundarySeries& series = string.series;
     const double t = m.clock.timehrs;
-    series.interval = advance_interval(series.times, series.interval, t);
-    const std::size_t k = series.interval;
-    const double r = interval_fraction(series.times[k], series.times[k + 1], t);
+    const SeriesPosition at = locate_in_series(std::span<const float>(series.times), series.interval, t);
     const std::size_t n = static_cast<std::size_t>(series.nvalues);
     const std::size_t p = static_cast<std::size_t>(face.position);
     const double ramp = m.clock.ramp;
     auto side = [&](int s) {
-        const double v0 = series.values[k * n + 4 * p + static_cast<std::size_t>(s)];
-        const double v1 = series.values[(k + 1) * n + 4 * p + static_cast<std::size_t>(s)];
-        return (v0 + (v1 - v0) * r) * ramp;
+        const std::size_t column = 4 * p + static_cast<std::size_t>(s);
+        return at.blend(series.values[at.k0 * n + column], series.values[at.k1 * n + column]) * ramp;
     };
     const int cell = string.cells[p];
     return {cell, side(TOP), side(RIGHT), side(BOTTOM), side(LEFT), m.cells.depth(cell) + m.hydro.eta(cell)};

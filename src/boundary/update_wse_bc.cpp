@@ -55,14 +55,11 @@ void update_wse_bc(Model& m)
 
     for (CellString& string : bc.multi_hdriver) {
         BoundarySeries& series = string.series;
-        series.interval = advance_interval(series.times, series.interval, t);
-        const std::size_t k = series.interval;
-        const double a = interval_fraction(series.times[k], series.times[k + 1], t);
+        const SeriesPosition at = locate_in_series(std::span<const float>(series.times), series.interval, t);
         const std::size_t n = string.cells.size();
         for (std::size_t p = 0; p < n; ++p) {
-            const double v0 = series.values[k * n + p];
-            const double v1 = series.values[(k + 1) * n + p];
-            impose(m, string.cells[p], (offset + v0 + (v1 - v0) * a) * ramp);
+            const double v = at.blend(series.values[at.k0 * n + p], series.values[at.k1 * n + p]);
+            impose(m, string.cells[p], (offset + v) * ramp);
         }
     }
 

@@ -50,7 +50,7 @@ struct Hydro {
     CellArray<float> qx, qy;         // unit flow of the west / south face at the end of the step (m2/s)
     CellArray<float> qx_old, qy_old; // unit flow of the west / south face at the start of the step
     CellArray<float> u, v;           // velocity of the west / south face from the start-of-step flows (m/s)
-    CellFlags wet;                   // 1: total depth above DRYING_DEPTH after the continuity update
+    CellFlags wet;                   // 1: total depth above DRYING_DEPTH after the continuity update; a ghost as its donor
     CellArray<float> uc, vc;         // cell-centre velocities of the sediment formulations (m/s)
 
     CellArray<float> visc;     // eddy viscosity (m2/s)

@@ -54,15 +54,18 @@ void set_cold_start_levels(Model& m)
 } // namespace
 
 // Total depth and wet flag of every cell from its level etan, as the continuity update leaves them:
-// a computational cell is wet when its total depth exceeds DRYING_DEPTH; a ghost cell never is.
+// a computational cell is wet when its total depth exceeds DRYING_DEPTH; a ghost cell mirrors its
+// donor, so it is wet when the donor is (transport leaves through an open side only from wet cells).
 void set_totdepth_and_wet(Model& m)
 {
     const Cells& c = m.cells;
     Hydro& h = m.hydro;
-    for (int i = 1; i <= c.ncells_all; ++i) {
+    for (int i = 1; i <= c.ncells_all; ++i)
         h.totdepth(i) = h.etan(i) + c.depth(i);
-        h.wet(i) = i <= c.ncells && film_rule(h.etan(i), c.depth(i), m.settings.drying_depth).wet;
-    }
+    for (int i = 1; i <= c.ncells; ++i)
+        h.wet(i) = film_rule(h.etan(i), c.depth(i), m.settings.drying_depth).wet;
+    for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
+        h.wet(k) = h.wet(c.donor_of(k));
 }
 
 void initialize_hydro(Model& m)

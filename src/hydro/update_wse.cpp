@@ -72,10 +72,11 @@ void update_wse(Model& m)
         apply_film(h, c, mound.cell, dry);
     }
 
-    // One thread: every ghost cell shows its donor's new level.
+    // One thread: every ghost cell shows its donor's new level, and is wet when its donor is.
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
         h.etan(k) = h.etan(c.donor_of(k));
         h.totdepth(k) = h.etan(k) + c.depth(k);
+        h.wet(k) = h.wet(c.donor_of(k));
     }
 }
 

@@ -10,37 +10,16 @@
 namespace ktz {
 namespace {
 
-TEST(BoundarySeriesInterval, MovesForwardOnlyAndStaysWithinTheSeries)
-{
-    const std::vector<float> times = {0.0f, 1.0f, 2.0f, 4.0f};
-    struct Case {
-        std::size_t from;
-        double t;
-        std::size_t expected;
-    };
-    const Case cases[] = {
-        {0, -3.0, 0},       // before the first time: the first interval, extended backwards
-        {0, 0.5, 0},        //
-        {0, 1.0, 0},        // exactly on a time: the interval that ends there
-        {0, 1.0001, 1},     //
-        {0, 3.0, 2},        // several intervals at once
-        {2, 0.5, 2},        // never backwards
-        {0, 4.0, 2},        // the last time: the last interval
-        {0, 4.0 + 1e-9, 2}, // a clock a hair beyond the end stays on the last interval
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(advance_interval(times, c.from, c.t), c.expected) << "from " << c.from << " at t " << c.t;
-}
-
-TEST(BoundarySeriesValue, InterpolatesLinearlyAndExtrapolatesBeforeTheFirstTime)
+TEST(BoundarySeriesValue, InterpolatesLinearlyAndHoldsItsEnds)
 {
     BoundarySeries s;
     s.times = {1.0f, 3.0f, 5.0f};
     s.values = {0.0f, 1.0f, -1.0f};
-    EXPECT_DOUBLE_EQ(series_value(s, 0.0), -0.5); // first interval extended backwards
+    EXPECT_DOUBLE_EQ(series_value(s, 0.0), 0.0); // before the first time: the first value
     EXPECT_DOUBLE_EQ(series_value(s, 2.0), 0.5);
     EXPECT_DOUBLE_EQ(series_value(s, 4.5), -0.5);
     EXPECT_EQ(s.interval, 1u);
+    EXPECT_DOUBLE_EQ(series_value(s, 6.0), -1.0); // after the last time: the last value
 
     // Two values per time: the columns share the interval.
     BoundarySeries two;

@@ -144,5 +144,30 @@ TEST(GhostCells, MirrorTheirDonorsLevelAfterContinuityAndAtTheEndOfTheStep)
         EXPECT_EQ(m.hydro.eta(k), m.hydro.eta(c.donor_of(k)));
 }
 
+// A ghost cell stands for its donor across the edge, so it is wet exactly when the donor is: a beach
+// whose upper cells are dry has wet and dry ghosts, at the start and after every continuity update.
+TEST(GhostCells, AreWetExactlyWhenTheirDonorIs)
+{
+    test::BasinSpec desc;
+    desc.nx = 6;
+    desc.ny = 3;
+    desc.depth = [](double x, double) { return 1.5 - x / 100.0; }; // dry beyond x = 150 m
+    Model m = test::make_basin(desc);
+    const Cells& c = m.cells;
+    auto check = [&](const char* when) {
+        int wet = 0, dry = 0;
+        for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
+            EXPECT_EQ(m.hydro.wet(k), m.hydro.wet(c.donor_of(k))) << when << ", ghost " << k;
+            (m.hydro.wet(k) ? wet : dry) += 1;
+        }
+        EXPECT_GT(wet, 0) << when;
+        EXPECT_GT(dry, 0) << when;
+    };
+    check("at the start");
+    for (int n = 0; n < 5; ++n)
+        test::advance_hydro_step(m);
+    check("after five steps");
+}
+
 } // namespace
 } // namespace ktz
