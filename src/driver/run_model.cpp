@@ -14,6 +14,7 @@
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 #include "output/zarn_helpers.hpp"
+#include "sediment/sediment.hpp"
 
 namespace ktz {
 
@@ -49,7 +50,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     initialize_bc(m, rep);                           // boundary strings and their series
     // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
     initialize_extrapolations_cwr(m);                // face-extrapolation lists
-    // initialize_transport(m, rep);                    sediment transport
+    initialize_transport(m, rep);                    // sediment transport arrays and the hard bottom
     initialize_output_lists_cwr(m);                  // solution output times
     initialize_cell_outputs_ascii_cwr(m);            // observation-cell files
     // initialize_structures_cwr(m, rep);               rubble mounds and culverts
@@ -80,7 +81,7 @@ void choose_control_file(const std::vector<std::string>& args, Settings& s, Repo
     s.control_dir = fileparts(name).directory;
 }
 
-void compute_derived_switches(Model& m, Reporter&)
+void compute_derived_switches(Model& m, Reporter& rep)
 {
     Settings& s = m.settings;
     Clock& clock = m.clock;
@@ -107,8 +108,7 @@ void compute_derived_switches(Model& m, Reporter&)
     if (s.openmp_threads >= 1) omp_set_num_threads(s.openmp_threads);
 
     // The switches of the numerical processes are derived here as they join:
-    // derive_sediment_constants(m);                    grain size, critical Shields parameter, fall velocity
-    // round_transport_intervals(m);                    transport and morphology intervals in whole steps
+    derive_sediment_constants(m, rep); // grain constants, intervals in whole steps, morphology start
 }
 
 void report_sediment_intervals(const Settings& s, Reporter& rep)

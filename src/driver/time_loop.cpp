@@ -13,6 +13,7 @@
 #include "model/model.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
+#include "sediment/sediment.hpp"
 
 namespace ktz {
 
@@ -99,7 +100,7 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
 
     // Transport
-    // update_sedtrans(m, rep);                 sediment transport and bed change
+    p.time(ROUTINE_SEDTRANS, [&] { update_sedtrans(m, rep); });    // sediment transport and bed change
     // update_salinity(m);                      salinity
     // if (m.settings.rainfall_on) rain_evap(m);
 

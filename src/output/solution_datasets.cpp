@@ -80,6 +80,50 @@ CellValue velocity_magnitude(const Model& m, int i)
     return {wet_for_output(m, i) ? std::sqrt(u * u + v * v) : no_value};
 }
 
+// --- Transport group -----------------------------------------------------------------------------
+
+// The equilibrium formulations carry no concentration of their own: the one shown is the
+// transport rate over the water flux, rho_s |qs| / (h |u|), with the rates and the face
+// velocities averaged over the cell's west and east (south and north) sides.
+bool equilibrium_concentration(const Model& m)
+{
+    const int f = m.settings.sed_trans_formulation;
+    return f == FORMULATION_WATANABE || f == FORMULATION_LUND_RONA;
+}
+
+// The water level's path up to its first "elev" (nothing when it has none), then "concentration".
+std::string concentration_path(const Model& m)
+{
+    const std::string& path = m.settings.global_water_level_output.path;
+    const std::size_t elev = path.find("elev");
+    return (elev == std::string::npos ? std::string{} : path.substr(0, elev)) + "concentration";
+}
+
+CellValue equilibrium_concentration_value(const Model& m, int i)
+{
+    const Cells& c = m.cells;
+    const Transport& t = m.transport;
+    const double qx = 0.5 * (t.qsx(i) + t.qsx(c.nce(i)));
+    const double qy = 0.5 * (t.qsy(i) + t.qsy(c.ncn(i)));
+    const float u = 0.5f * (m.hydro.u(i) + m.hydro.u(c.nce(i)));
+    const float v = 0.5f * (m.hydro.v(i) + m.hydro.v(c.ncn(i)));
+    const double speed = std::sqrt(double(u) * u + double(v) * v);
+    const double value = m.settings.sediment_density * std::sqrt(qx * qx + qy * qy) /
+                         ((m.hydro.eta(i) + c.depth(i)) * (speed + 1.0e-12));
+    if (std::isnan(value)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
+}
+
+// In mm2/s (1000 x m2/s), wet cells only.
+CellValue transport_rate(const Model& m, int i)
+{
+    const double qx = m.transport.qsx(i);
+    const double qy = m.transport.qsy(i);
+    if (std::isnan(qx) || std::isnan(qy)) return nan_value();
+    if (!wet_for_output(m, i)) return {no_value, no_value};
+    return {static_cast<float>(1000.0 * qx), static_cast<float>(1000.0 * qy)};
+}
+
 // --- Morphology group ----------------------------------------------------------------------------
 
 CellValue bed_depth(const Model& m, int i)
@@ -94,7 +138,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 6> datasets = {{
+const std::array<SolutionDataset, 8> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
@@ -110,6 +154,10 @@ const std::array<SolutionDataset, 6> datasets = {{
     {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+    {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     equilibrium_concentration, concentration_path, equilibrium_concentration_value},
+    {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value, always,
+     [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
 }};

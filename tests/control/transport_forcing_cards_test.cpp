@@ -39,11 +39,16 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
                  EXPECT_EQ(r.s.sed_trans_formulation, FORMULATION_NET);
                  EXPECT_TRUE(r.s.calc_sediment_transport);
              }},
-            {"morphology during the ramp takes the ramp read so far",
-             "CALC_MORPH_DURING_RAMP ON\nDURATION_RAMP 2\n",
-             [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 0.25); }},
-            {"morphology during a ramp given before", "DURATION_RAMP 2\nCALC_MORPH_DURING_RAMP ON\n",
-             [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 48.0); }},
+            // The start these choices give is resolved with the derived switches (sediment tests).
+            {"morphology during the ramp", "CALC_MORPH_DURING_RAMP ON\nDURATION_RAMP 2\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 1); }},
+            {"morphology after the ramp", "DURATION_RAMP 2\nCALC_MORPH_DURING_RAMP OFF\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 0); }},
+            {"a morphology start read later decides", "CALC_MORPH_DURING_RAMP OFF\nMORPH_START_TIME 3 hours\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.calc_morph_during_ramp, -1);
+                 EXPECT_EQ(r.s.morph_start_time, 3.0);
+             }},
             {"a bare morphology start is in days", "MORPH_START_TIME 2\n",
              [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 48.0); }},
             {"a morphology start with its units", "MORPH_START_TIME 2 weeks\n",

@@ -8,6 +8,7 @@
 // one continuation and in a chain of them from the automatic hot starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "grid/grid.hpp"
 #include "model/reporter.hpp"
 #include "output_basin.hpp"
+#include "support/sediment_basin.hpp"
 #include "support/run_folder.hpp"
 
 namespace ktz {
@@ -28,8 +30,11 @@ constexpr double dt = 10.0;
 constexpr const char* elev = "Datasets/Solution/elev";
 constexpr const char* vel = "Datasets/Solution/vel";
 
+constexpr const char* trans = "Datasets/Solution/trans";
+constexpr const char* morph = "Datasets/Solution/morph";
+
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-Model configured_basin(const std::filesystem::path& dir, double duration_hours)
+Model configured_basin(const std::filesystem::path& dir, double duration_hours, bool moving_bed = false)
 {
     Model m = test::output_basin();
     Settings& s = m.settings;
@@ -51,6 +56,21 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours)
     // never make a next time (single precision) equal to a step's clock within two hours.
     s.time_series_increment = 660;
     s.flow_rate_increment = 770;
+    if (moving_bed) {
+        // Watanabe transport every 7 steps, the bed moved every 2 transport intervals: the hot start
+        // at 1 hour (after step 360) falls inside both intervals, with the bed change of the
+        // transport at step 357 not yet applied.
+        test::set_up_sediment(m, [](Settings& t) {
+            t.theta_critical = 0.0;
+            t.bed_load_scale_factor = 1000.0;
+            t.sed_tran_calc_interval = 70.0;
+            t.morph_update_interval = 140.0;
+        });
+        s.global_trans_rate_output = {s.solution_file, trans, "trans"};
+        s.global_morphology_output = {s.solution_file, morph, "morph"};
+        s.trans_out_times_list = 1;
+        s.morph_out_times_list = 1;
+    }
     return m;
 }
 
@@ -189,6 +209,67 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
     expect_same_observations_after(whole_dir.path(), split_dir.path(), 1.0,
                                    {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
     expect_same_solution_after_the_first_hour(whole.settings.solution_file, second.settings.solution_file);
+}
+
+// The same with a moving bed: the bed, its change since the last morphology update and the interval
+// clocks carry over the restart.
+TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    Model whole = configured_basin(whole_dir.path(), 2.0, true);
+    set_up(whole, rep);
+    run(whole, rep);
+
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, true);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+        EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/PARMS").values.size(), 8u);
+    }
+    const std::vector<float> parms = test::read_dataset(hot, "HotstartInfo/PARMS").values;
+    EXPECT_EQ(parms[4], 100.0f) << "morph_elapsed";
+    EXPECT_EQ(parms[5], 30.0f) << "sed_elapsed";
+    const std::vector<float> bed = test::read_dataset(hot, "HotstartInfo/BED").values;
+    EXPECT_NE(*std::max_element(bed.begin(), bed.end()), 0.0f);
+
+    Model second = configured_basin(split_dir.path(), 1.0, true);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    EXPECT_EQ(second.transport.sed_elapsed, 30.0f);
+    EXPECT_EQ(second.transport.morph_elapsed, 100.0f);
+    run(second, rep);
+
+    const Cells& c = whole.cells;
+    double moved = 0.0;
+    for (int i = 1; i <= c.ncells; ++i) {
+        ASSERT_NEAR(second.cells.depth(i), whole.cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.transport.dh(i), whole.transport.dh(i), 1.0e-9) << "cell " << i;
+        ASSERT_NEAR(second.hydro.eta(i), whole.hydro.eta(i), 1.0e-6) << "cell " << i;
+        moved = std::max(moved, std::fabs(whole.cells.depth(i) - c.initial_depth(i)));
+    }
+    EXPECT_GT(moved, 1.0e-3) << "the bed moved";
+    EXPECT_EQ(second.transport.sed_elapsed, whole.transport.sed_elapsed);
+    EXPECT_EQ(second.transport.morph_elapsed, whole.transport.morph_elapsed);
+
+    expect_same_observations_after(whole_dir.path(), split_dir.path(), 1.0,
+                                   {"site_eta.txt", "site_qsx.txt", "site_qsy.txt"});
+    for (const char* path : {trans, morph}) {
+        EXPECT_EQ(test::read_dataset(whole.settings.solution_file, path).times, hourly_quarters) << path;
+        EXPECT_EQ(test::read_dataset(second.settings.solution_file, path).times, hourly_quarters) << path;
+    }
+    const std::vector<float> a = test::read_dataset(whole.settings.solution_file, morph, 9).values;
+    const std::vector<float> b = test::read_dataset(second.settings.solution_file, morph, 9).values;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t g = 0; g < a.size(); ++g)
+        EXPECT_NEAR(b[g], a[g], 1.0e-6) << "bed depth of grid cell " << g + 1 << " at 2 hours";
 }
 
 // --- The program: continuations made with control files ------------------------------------------

@@ -308,5 +308,64 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
     EXPECT_EQ(s.time_series_increment, 600);
 }
 
+// The sediment options become the model's sediment cards: Watanabe transport, the transport rate and
+// the bed depth written at the output times, the bed moving from the end of the ramp unless a start
+// is given.
+TEST(ControlFileOfACase, SedimentOptionsReadBackAsTheModelsCards)
+{
+    const test::TempDir dir;
+    CaseOptions o = basin_options(dir);
+    o.name = "basin";
+    o.tide_side = Side::south;
+    o.constituents = {{"M2", 0.5, 0.0}};
+    o.sediment.on = true;
+    o.sediment.grain_size = 0.3;
+    o.sediment.coefficient = 1.5;
+    o.sediment.morph_accel = 20.0;
+    o.sediment.transport_every = 60.0;
+    o.sediment.morphology_every = 600.0;
+    o.sediment.porosity = 0.35;
+    o.sediment.avalanching = false;
+    o.sediment.repose_angle = 32.0;
+    const CasePlan plan = plan_case(o);
+    write_run_folder(o, plan);
+
+    const auto read = [&] {
+        Settings s;
+        s.control_file = (std::filesystem::path(o.folder) / kControlFileName).string();
+        s.control_dir = o.folder + "/";
+        Reporter rep = Reporter::capturing();
+        read_control_file(s, rep);
+        EXPECT_EQ(rep.console_text().find("ERROR"), std::string::npos) << rep.console_text();
+        return s;
+    };
+    Settings s = read();
+    EXPECT_TRUE(s.calc_sediment_transport);
+    EXPECT_EQ(s.sed_trans_formulation, FORMULATION_WATANABE);
+    EXPECT_EQ(s.a_coefficient_watanabe, 1.5);
+    EXPECT_GT(s.theta_critical, 0.0) << "the threshold of the grain size";
+    EXPECT_DOUBLE_EQ(s.sediment_grain_size, 0.0003);
+    EXPECT_DOUBLE_EQ(s.sediment_porosity, 1.0 / 0.65);
+    EXPECT_EQ(s.bed_load_scale_factor, 20.0);
+    EXPECT_EQ(s.sed_tran_calc_interval, 60.0);
+    EXPECT_EQ(s.morph_update_interval, 600.0);
+    EXPECT_EQ(s.calc_morph_during_ramp, 0) << "from the end of the ramp";
+    EXPECT_FALSE(s.use_avalanching);
+    EXPECT_DOUBLE_EQ(s.repose_angle, std::tan(32.0 * pi / 180.0));
+    EXPECT_EQ(s.global_trans_rate_output.path, kTransportRateDataset);
+    EXPECT_EQ(s.global_morphology_output.path, kBedDepthDataset);
+    EXPECT_EQ(s.trans_out_times_list, 1);
+    EXPECT_EQ(s.morph_out_times_list, 1);
+
+    o.sediment.threshold = false;
+    o.sediment.morph_start = 0.5;
+    o.force = true;
+    write_run_folder(o, plan_case(o));
+    s = read();
+    EXPECT_EQ(s.theta_critical, 0.0);
+    EXPECT_EQ(s.morph_start_time, 0.5);
+    EXPECT_EQ(s.calc_morph_during_ramp, -1);
+}
+
 } // namespace
 } // namespace ktz::mkcase

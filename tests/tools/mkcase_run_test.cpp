@@ -221,7 +221,7 @@ namespace {
 // short run of it (a few minutes of model time) ends cleanly.
 TEST(ExampleCases, BuildAndStartToRun)
 {
-    for (const char* name : {"tidal-inlet", "river-mouth"}) {
+    for (const char* name : {"tidal-inlet", "river-mouth", "inlet-morphology"}) {
         SCOPED_TRACE(name);
         const test::TempDir dir;
         const std::string options = std::string(KTZ_EXAMPLES_DIR) + "/" + name + "/case.opts";

@@ -157,6 +157,37 @@ void write_boundaries(const CaseOptions& o, const CasePlan& plan, const fs::path
     }
 }
 
+// Watanabe transport and the bed change, with the transport rate and the bed depth written to the
+// solution file at its output times.
+void sediment_cards(const CaseOptions& o, std::ostringstream& c)
+{
+    const CaseOptions::Sediment& sed = o.sediment;
+    const std::string sol = std::string(1, '"').append(solution_file_name(o)).append(1, '"');
+    c << "\n! Sediment transport (Watanabe) and the moving bed\n"
+      << "CALC_SEDIMENT_TRANSPORT ON\n"
+      << "SED_TRANS_FORMULATION WATANABE\n"
+      << "A_COEFFICIENT_WATANABE " << number(sed.coefficient) << "\n"
+      << "THETA_CRITICAL " << (sed.threshold ? "0.05   ! above 0: the Soulsby-Whitehouse value of the grain size"
+                                             : "0   ! no threshold: every current moves the bed")
+      << "\n"
+      << "SEDIMENT_GRAIN_SIZE " << number(sed.grain_size) << "   ! mm\n"
+      << "SEDIMENT_POROSITY " << number(sed.porosity) << "\n"
+      << "BED_LOAD_SCALE_FACTOR " << number(sed.morph_accel) << "   ! morphology acceleration\n";
+    if (sed.transport_every) c << "SED_TRAN_CALC_INTERVAL " << number(*sed.transport_every) << "   ! s\n";
+    if (sed.morphology_every) c << "MORPH_UPDATE_INTERVAL " << number(*sed.morphology_every) << "   ! s\n";
+    if (sed.morph_start)
+        c << "MORPH_START_TIME " << number(*sed.morph_start) << " hours\n";
+    else
+        c << "CALC_MORPH_DURING_RAMP OFF   ! the bed moves from the end of the ramp\n";
+    if (sed.slope_coefficient != 0.0) c << "SLOPE_COEFFICIENT " << number(sed.slope_coefficient) << "\n";
+    if (!sed.avalanching) c << "USE_AVALANCHING OFF\n";
+    if (sed.repose_angle != 30.0) c << "REPOSE_ANGLE " << number(sed.repose_angle) << "   ! degrees\n";
+    c << "GLOBAL_TRANS_RATE_OUTPUT " << sol << " \"" << kTransportRateDataset << "\"   ! mm2/s\n"
+      << "GLOBAL_MORPHOLOGY_OUTPUT " << sol << " \"" << kBedDepthDataset << "\"\n"
+      << "TRANS_OUT_TIMES_LIST 1\n"
+      << "MORPH_OUT_TIMES_LIST 1\n";
+}
+
 } // namespace
 
 std::vector<int> side_cells(const Bathymetry& b, Side side)
@@ -325,14 +356,17 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
         }
     }
 
-    c << "\n! Solution: water level and velocity every " << number(o.output_every) << " hours\n"
+    c << "\n! Solution: water level and velocity" << (o.sediment.on ? ", transport rate and bed depth" : "")
+      << " every " << number(o.output_every) << " hours\n"
       << "GLOBAL_WATER_LEVEL_OUTPUT " << sol << " \"" << kWaterLevelDataset << "\"\n"
       << "GLOBAL_VELOCITY_OUTPUT " << sol << " \"" << kVelocityDataset << "\"\n"
       << "TIME_LIST_1 1 0 " << number(o.duration) << " " << number(o.output_every) << "\n"
       << "WSE_OUT_TIMES_LIST 1\n"
       << "VEL_OUT_TIMES_LIST 1\n";
+    if (o.sediment.on) sediment_cards(o, c);
     if (!plan.observe.empty()) {
-        c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt\n"
+        c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt"
+          << (o.sediment.on ? ", obs_qsx.txt, obs_qsy.txt (transport rates, m2/s)" : "") << "\n"
           << "ELEV_OBS_CELLS_BEGIN\n";
         for (const int id : plan.observe) c << " " << id << "\n";
         c << "ELEV_OBS_CELLS_END\n"
@@ -415,6 +449,12 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
     for (const BoundaryString& s : plan.strings)
         d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, "
           << count_of(s.cells.size(), "cell") << "\n";
+    if (o.sediment.on) {
+        d << "  sediment    Watanabe, grain " << number(o.sediment.grain_size) << " mm, morphology x"
+          << number(o.sediment.morph_accel) << ", the bed moving from "
+          << (o.sediment.morph_start ? number(*o.sediment.morph_start) + " h" : std::string("the end of the ramp"))
+          << "\n";
+    }
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
       << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";

@@ -54,6 +54,8 @@ std::string solution_file_name(const CaseOptions& o);  // NAME_sol.h5
 inline constexpr const char* kControlFileName = "ktz2d.ktcards";
 inline constexpr const char* kWaterLevelDataset = "Datasets/Solution/elev";
 inline constexpr const char* kVelocityDataset = "Datasets/Solution/vel";
+inline constexpr const char* kTransportRateDataset = "Datasets/Solution/trans";
+inline constexpr const char* kBedDepthDataset = "Datasets/Solution/morph";
 
 // The control file for the plan.
 std::string control_file_text(const CaseOptions& o, const CasePlan& plan);

@@ -67,6 +67,24 @@ struct CaseOptions {
     int observe_every = 600;            // s
     int threads = 0;                    // 0: no OPENMP_THREADS card
 
+    // Sediment transport and bed change; off unless --sediment names a formulation.
+    struct Sediment {
+        bool on = false;                    // --sediment watanabe
+        double grain_size = 0.2;            // mm
+        double coefficient = 0.5;           // Watanabe's rate coefficient A
+        bool threshold = true;              // the critical Shields parameter of the grain; false: none
+        double morph_accel = 1.0;           // morphology acceleration
+        std::optional<double> transport_every;  // s; empty: every time step
+        std::optional<double> morphology_every; // s; empty: every transport calculation
+        std::optional<double> morph_start;      // h; empty: the end of the ramp
+        double porosity = 0.4;
+        double slope_coefficient = 0.0;
+        bool avalanching = true;
+        double repose_angle = 30.0;         // degrees
+        Origin first_option;                // where the first sediment option was given
+        bool option_given = false;          // any sediment option, --sediment or another
+    } sediment;
+
     // The run folder.
     std::string name = "case";          // base of the file names
     bool force = false;                 // replace an existing run folder
