@@ -66,6 +66,7 @@ void initialize_transport(Model& m, Reporter& rep)
     t.qsy.resize(n, 0.0);
     t.dh.resize(n, 0.0);
     t.hardbottom_locked.resize(n, 0);
+    t.avalanche_candidate.resize(n, 0);
     t.sed_elapsed = 0.0f;
     t.morph_elapsed = 0.0f;
     build_hardbottom_list(m, rep);

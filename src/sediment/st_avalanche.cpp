@@ -12,6 +12,7 @@
 // south (west) neighbour first, then its own pair with its north (east) neighbour, the order in
 // which a single sweep over the cells in numbering order would add them. One thread or several,
 // every rate gets the same sum in the same order.
+#include <cmath>
 #include <cstdint>
 
 #include "model/model.hpp"
@@ -36,30 +37,20 @@ namespace {
     return static_cast<float>(w * excess / o);
 }
 
-} // namespace
+// The rates that cell j receives: from the pair with its south (west) neighbour, then from its own
+// pair with its north (east) neighbour.
+struct Gather {
+    int ncells;
+    double tan_r, milli, interval;
+    const double* depth;
+    const double* dx;
+    const double* dy;
+    const std::uint8_t* wet;
+    double* qsx;
+    double* qsy;
 
-void st_avalanche(Model& m)
-{
-    const Cells& c = m.cells;
-    const int ncells = c.ncells;
-    const double tan_r = m.settings.repose_angle;
-    // 0.001 / T, the single-precision 0.001 widened, T the length of the transport interval.
-    const double milli = static_cast<double>(0.001f);
-    const double interval = static_cast<double>(m.transport.sed_elapsed);
-    const double* depth = c.depth.data();
-    const double* dx = c.dx.data();
-    const double* dy = c.dy.data();
-    const std::uint8_t* wet = m.hydro.wet.data();
-    double* qsx = m.transport.qsx.data();
-    double* qsy = m.transport.qsy.data();
-
-    #pragma omp parallel
-    for_each_cell(m.hydro.blocks, c, [=](int j, const auto& nb) {
-        const int n = nb.n(j);
-        const int e = nb.e(j);
-        const int s = nb.s(j);
-        const int w = nb.w(j);
-
+    void operator()(int j, int n, int e, int s, int w) const
+    {
         // From the pair (s, j): a southward rate at j when j is the shallower cell, beyond the
         // repose angle. A ghost south of j is no cell of the sweep and adds nothing.
         const float from_south = pair_slope(depth[s], depth[j], dy[s], dy[j]);
@@ -78,7 +69,56 @@ void st_avalanche(Model& m)
         const bool east_adds = to_east > tan_r && (wet[j] != 0 || wet[e] != 0);
         const double east_rate = pair_volume(to_east - tan_r, dx[j], dx[e]) * milli / interval;
         qsx[j] = (qsx[j] + (west_adds ? west_rate : 0.0)) + (east_adds ? east_rate : 0.0);
-    });
+    }
+};
+
+} // namespace
+
+// Over-steep slopes are few: a first loop marks the cells with a pair near the repose slope
+// (within a millionth of it, far beyond the single-precision rounding of the slope, so no cell
+// that receives a rate is missed), several cells per instruction; the second gathers at those
+// cells only.
+void st_avalanche(Model& m)
+{
+    const Cells& c = m.cells;
+    const Gather gather{c.ncells,
+                        m.settings.repose_angle,
+                        static_cast<double>(0.001f), // 0.001 / T: the single-precision 0.001 widened,
+                        static_cast<double>(m.transport.sed_elapsed), // T the interval's length
+                        c.depth.data(),
+                        c.dx.data(),
+                        c.dy.data(),
+                        m.hydro.wet.data(),
+                        m.transport.qsx.data(),
+                        m.transport.qsy.data()};
+    const double near = m.settings.repose_angle * (1.0 - 1.0e-6);
+    const double* depth = c.depth.data();
+    const double* dx = c.dx.data();
+    const double* dy = c.dy.data();
+    std::uint8_t* steep = m.transport.avalanche_candidate.data();
+    const int ncells = c.ncells;
+    const int* ncn = c.ncn.data();
+    const int* nce = c.nce.data();
+    const int* ncs = c.ncs.data();
+    const int* ncw = c.ncw.data();
+
+    #pragma omp parallel
+    {
+        for_each_cell(m.hydro.blocks, c, [=](int j, const auto& nb) {
+            const int n = nb.n(j);
+            const int e = nb.e(j);
+            const int s = nb.s(j);
+            const int w = nb.w(j);
+            const bool any = std::fabs(depth[n] - depth[j]) * 2.0 >= near * (dy[j] + dy[n]) ||
+                             std::fabs(depth[j] - depth[s]) * 2.0 >= near * (dy[s] + dy[j]) ||
+                             std::fabs(depth[e] - depth[j]) * 2.0 >= near * (dx[j] + dx[e]) ||
+                             std::fabs(depth[j] - depth[w]) * 2.0 >= near * (dx[w] + dx[j]);
+            steep[j] = any ? 1 : 0;
+        });
+        #pragma omp for schedule(static)
+        for (int j = 1; j <= ncells; ++j)
+            if (steep[j] != 0) gather(j, ncn[j], nce[j], ncs[j], ncw[j]);
+    }
 }
 
 } // namespace ktz

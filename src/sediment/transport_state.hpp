@@ -55,6 +55,8 @@ struct Transport {
     // 1 where the hard-bottom test of the current transport interval stopped the cell's transport:
     // no face carries sediment out of such a cell in that interval.
     CellFlags hardbottom_locked;
+    // Scratch of the avalanching: 1 where a cell has a slope near or beyond the angle of repose.
+    CellFlags avalanche_candidate;
 
     // Interval clocks of the transport calculation and the morphology update, saved in and
     // restored from hot-start files so that a continued run keeps its interval cycle.
