@@ -209,8 +209,8 @@ int run_case(const Options& o, int n, int threads, int sediment)
     for (int i = 1; i <= m.cells.ncells; ++i)
         volume += m.hydro.eta(i);
     std::printf("%5dx%-5d %7d %3d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n,
-                m.cells.ncells, threads, sediment, steps, seconds, cells * steps / seconds, double(peak) / cells, cpu,
-                volume / cells);
+                m.cells.ncells, threads, sediment, steps, seconds, cells * steps / seconds,
+                double(peak) / cells, cpu, volume / cells);
     if (o.profile) {
         for (const std::string& line : ktz::profile_lines(m.profile))
             std::printf("   %s\n", line.c_str());
@@ -240,8 +240,8 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] [--profile] "
-              "[--dir FOLDER]");
+    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] "
+              "[--profile] [--dir FOLDER]");
 }
 
 } // namespace
@@ -299,8 +299,8 @@ int main(int argc, char** argv)
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
                 "mixing on;\nsed: Watanabe transport and bed change every that many steps (0: none)\n");
-    std::printf("%-11s %7s %3s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "sed", "steps", "seconds",
-                "updates/s", "bytes/cell", "cpu s");
+    std::printf("%-11s %7s %3s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "sed", "steps",
+                "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {
@@ -308,8 +308,9 @@ int main(int argc, char** argv)
             const bool needed = std::any_of(o.sediment.begin(), o.sediment.end(),
                                             [&](int k) { return (k > 0) == sediment; });
             if (!needed || fs::exists(o.dir / hotstart_name(n, sediment))) continue;
-            if (run_child({self, "--prepare", std::to_string(n), sediment ? "1" : "0", "--dir", o.dir.string()}) !=
-                0) {
+            const std::vector<std::string> args = {self, "--prepare", std::to_string(n), sediment ? "1" : "0",
+                                                   "--dir", o.dir.string()};
+            if (run_child(args) != 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin in %s\n", n, n,
                              o.dir.c_str());
                 return 1;

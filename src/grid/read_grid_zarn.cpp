@@ -192,8 +192,8 @@ std::vector<float> read_grid_cell_dataset(const Model& m, Reporter& rep, const s
     const zarn::File file = open_grid_file(m.settings, rep);
     const std::string dataset_path = trim_right(path);
     const zarn::Group dataset = open_named_group(file, dataset_path, card, dataset_path, file_name);
-    return read_grid_dataset(dataset, static_cast<std::size_t>(m.cells.ncells_grid), unset, card, dataset_path,
-                             file_name);
+    const std::size_t count = static_cast<std::size_t>(m.cells.ncells_grid);
+    return read_grid_dataset(dataset, count, unset, card, dataset_path, file_name);
 }
 
 void read_grid_zarn(Model& m, Reporter& rep)

@@ -27,7 +27,7 @@ struct GridSpec {
     std::vector<float> latitudes;          // empty, or ni * nj latitudes (degrees)
     std::vector<float> d50;                // empty, or ni * nj median grain sizes (m)
     std::vector<float> vegetation_density; // empty, or ni * nj stem densities
-    std::vector<float> hardbottom;         // empty, or ni * nj hard-bottom depths (m, positive down; -999 none)
+    std::vector<float> hardbottom;         // empty, or ni * nj hard-bottom depths (m, down; -999: none)
 
     // --- Names --------------------------------------------------------------------------------------
     std::string grid_group = "Grid";          // at the file root

@@ -72,7 +72,9 @@ std::string transport_file_name(const std::string& water_level_file, const char*
     const std::size_t slash = water_level_file.rfind('/');
     const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t underscore = water_level_file.find('_', name_start);
-    return (underscore == std::string::npos ? water_level_file : water_level_file.substr(0, underscore)) + suffix;
+    const std::string base =
+        underscore == std::string::npos ? water_level_file : water_level_file.substr(0, underscore);
+    return base + suffix;
 }
 
 // Observation cells are grid cell numbers; each must be a water cell of the grid.

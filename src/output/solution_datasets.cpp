@@ -156,8 +156,8 @@ const std::array<SolutionDataset, 8> datasets = {{
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      equilibrium_concentration, concentration_path, equilibrium_concentration_value},
-    {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value, always,
-     [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
+    {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
+     always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
 }};

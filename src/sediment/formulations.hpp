@@ -22,8 +22,8 @@ struct Model;
 class Reporter;
 
 struct TransportFormulation {
-    const char* name;                                    // as on SED_TRANS_FORMULATION
-    void (*initialize)(Model& m, Reporter& rep);         // its records, once in initialize_transport
+    const char* name;                            // as on SED_TRANS_FORMULATION
+    void (*initialize)(Model& m, Reporter& rep); // its records, once in initialize_transport
     void (*each_step)(Model& m);
     void (*transport_interval)(Model& m, Reporter& rep);
     void (*morphology_interval)(Model& m, Reporter& rep);

@@ -40,8 +40,10 @@ void correct_for_bed_slope(Model& m)
         const double y = qsy[i];
         const int towards_x = x > 0.0 ? nb.e(i) : nb.w(i);
         const int towards_y = y > 0.0 ? nb.n(i) : nb.s(i);
-        const float slope_x = static_cast<float>((depth[towards_x] - depth[i]) * 2.0 / (dx[towards_x] + dx[i]));
-        const float slope_y = static_cast<float>((depth[towards_y] - depth[i]) * 2.0 / (dy[towards_y] + dy[i]));
+        const float slope_x =
+            static_cast<float>((depth[towards_x] - depth[i]) * 2.0 / (dx[towards_x] + dx[i]));
+        const float slope_y =
+            static_cast<float>((depth[towards_y] - depth[i]) * 2.0 / (dy[towards_y] + dy[i]));
         const double factor_x = static_cast<float>(slope_x * coefficient + 1.0);
         const double factor_y = static_cast<float>(slope_y * coefficient + 1.0);
         qsx[i] = interior && towards_x <= ncells ? x * factor_x : x;

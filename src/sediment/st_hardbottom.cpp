@@ -26,7 +26,8 @@ void st_hardbottom(Model& m)
     const double interval = t.sed_elapsed;
     for (std::size_t k = 0; k < t.hardbottom_cells.size(); ++k) {
         const int i = t.hardbottom_cells[k];
-        const double reach = c.depth(i) - a * pf * t.dh(i) + std::fabs(t.qsx(i)) * interval * a * pf / c.dx(i) +
+        const double reach = c.depth(i) - a * pf * t.dh(i) +
+                             std::fabs(t.qsx(i)) * interval * a * pf / c.dx(i) +
                              std::fabs(t.qsy(i)) * interval * a * pf / c.dy(i);
         const double within = static_cast<float>(reach);
         const bool passes = t.hardbottom_depth[k] < within;

@@ -47,7 +47,7 @@ constexpr double tiny = static_cast<double>(1.0e-20f);
 // The mean stress of waves and current together, or the current's alone where a wave parameter is
 // missing.
 [[gnu::always_inline]] inline double wave_current_stress(double tau_c, double h, double ks, double height,
-                                                          double period, double wavelength, double rho_2)
+                                                         double period, double wavelength, double rho_2)
 {
     const bool waves = height > 0.0 && period > 0.0 && wavelength > 0.0;
     const double t = waves ? period : 1.0;

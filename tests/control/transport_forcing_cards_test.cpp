@@ -44,7 +44,8 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
              [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 1); }},
             {"morphology after the ramp", "DURATION_RAMP 2\nCALC_MORPH_DURING_RAMP OFF\n",
              [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 0); }},
-            {"a morphology start read later decides", "CALC_MORPH_DURING_RAMP OFF\nMORPH_START_TIME 3 hours\n",
+            {"a morphology start read later decides",
+             "CALC_MORPH_DURING_RAMP OFF\nMORPH_START_TIME 3 hours\n",
              [](const ReadResult& r) {
                  EXPECT_EQ(r.s.calc_morph_during_ramp, -1);
                  EXPECT_EQ(r.s.morph_start_time, 3.0);

@@ -17,9 +17,10 @@ namespace {
 constexpr double T = 60.0;
 
 // A basin of 10 m cells with the given depth, its transport interval just ended, no rates yet.
-Model bed_basin(int nx, int ny, const std::function<double(double, double)>& depth,
-                const std::function<void(Settings&)>& change = {},
-                const std::function<bool(int, int)>& land = [](int, int) { return false; })
+Model bed_basin(
+    int nx, int ny, const std::function<double(double, double)>& depth,
+    const std::function<void(Settings&)>& change = {},
+    const std::function<bool(int, int)>& land = [](int, int) { return false; })
 {
     test::BasinSpec desc;
     desc.nx = nx;
@@ -78,7 +79,10 @@ TEST(Avalanche, AnOverSteepPitRelaxesToTheAngleOfRepose)
 {
     for (bool transport_too : {false, true}) {
         Model m = bed_basin(
-            9, 9, [](double x, double y) { return std::fabs(x - 45.0) < 5.0 && std::fabs(y - 45.0) < 5.0 ? 12.0 : 5.0; },
+            9, 9,
+            [](double x, double y) {
+                return std::fabs(x - 45.0) < 5.0 && std::fabs(y - 45.0) < 5.0 ? 12.0 : 5.0;
+            },
             [](Settings& s) { s.bed_load_scale_factor = 10.0; });
         const double volume = test::bed_volume(m);
         const double tan_r = m.settings.repose_angle;

@@ -8,9 +8,9 @@
 
 #include "boundary/boundary_file_writer.hpp"
 #include "model/constants.hpp"
-#include "support/sediment_basin.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
+#include "support/sediment_basin.hpp"
 
 namespace ktz {
 namespace {
@@ -61,8 +61,8 @@ TEST(MovingBed, AClosedBasinKeepsItsSediment)
         for (int i = 1; i <= m.cells.ncells; ++i)
             moved += std::fabs(m.cells.depth(i) - initial(i)) * m.cells.dx(i) * m.cells.dy(i);
         EXPECT_GT(moved, 1.0e3) << "the bed moved some thousand m3";
-        EXPECT_NEAR(test::bed_volume(m), volume, 1e-10 * moved) << (avalanching ? "with" : "without")
-                                                                << " avalanching";
+        EXPECT_NEAR(test::bed_volume(m), volume, 1e-10 * moved)
+            << (avalanching ? "with" : "without") << " avalanching";
         const int pit = m.cells.grid_to_cell[static_cast<std::size_t>(3 * 14 + 5)];
         if (avalanching) {
             EXPECT_LT(m.cells.depth(pit), 69.0) << "the pit fills";
@@ -127,8 +127,8 @@ TEST(MovingBed, TransportAndMorphologyKeepTheirIntervalsAndStart)
     desc.hydro_timestep = 10.0;
     Model m = test::sediment_basin(desc, [](Settings& s) {
         fast_sand(s);
-        s.sed_tran_calc_interval = 30.0;  // 3 steps
-        s.morph_update_interval = 60.0;   // 2 transport intervals
+        s.sed_tran_calc_interval = 30.0;     // 3 steps
+        s.morph_update_interval = 60.0;      // 2 transport intervals
         s.morph_start_time = 105.0 / 3600.0; // from the 12th step, whose clock reads 110 s
     });
     for (int step = 1; step <= 40; ++step) {

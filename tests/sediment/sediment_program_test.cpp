@@ -63,8 +63,10 @@ TEST(SedimentProgram, ATidalBayWritesItsTransportAndBed)
     EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
 
     // The intervals actually used: 25 s on 10 s steps is 20 s; 100 s is 5 of those.
-    EXPECT_TRUE(contains(r.console, " SEDIMENT TRANSPORT WILL BE CALCULATED EVERY 20.000 SECONDS\n")) << r.console;
-    EXPECT_TRUE(contains(r.console, " MORPHOLOGY CHANGE WILL BE UPDATED EVERY 100.000 SECONDS\n")) << r.console;
+    EXPECT_TRUE(contains(r.console, " SEDIMENT TRANSPORT WILL BE CALCULATED EVERY 20.000 SECONDS\n"))
+        << r.console;
+    EXPECT_TRUE(contains(r.console, " MORPHOLOGY CHANGE WILL BE UPDATED EVERY 100.000 SECONDS\n"))
+        << r.console;
     EXPECT_TRUE(contains(r.console, "  Timestep: Sed Transport - 20.000 s")) << r.console;
     EXPECT_TRUE(contains(r.console, "    Morphology Starting Time:   0.000 hrs")) << r.console;
 

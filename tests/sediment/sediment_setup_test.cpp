@@ -8,9 +8,9 @@
 #include "grid/grid.hpp"
 #include "model/fatal_error.hpp"
 #include "sediment/sediment.hpp"
-#include "support/sediment_basin.hpp"
 #include "support/control_files.hpp"
 #include "support/grid_file.hpp"
+#include "support/sediment_basin.hpp"
 
 namespace ktz {
 namespace {
@@ -30,7 +30,8 @@ Derived derive(const test::TempDir& dir, const std::string& cards)
     return d;
 }
 
-const std::string watanabe = "SED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
+const std::string watanabe =
+    "SED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n";
 
 TEST(SedimentSetUp, GrainConstantsOfAFineAndAMediumSand)
 {
@@ -81,10 +82,10 @@ TEST(SedimentSetUp, IntervalsInWholeStepsAndWholeTransportIntervals)
     };
     const Case cases[] = {
         {"SED_TRAN_CALC_INTERVAL 250\nMORPH_UPDATE_INTERVAL 1000\n", 240.0, 960.0},
-        {"", 60.0, 60.0},                                                // no cards: every step
-        {"SED_TRAN_CALC_INTERVAL 30\n", 60.0, 60.0},                     // below a step
+        {"", 60.0, 60.0},                                                          // no cards: every step
+        {"SED_TRAN_CALC_INTERVAL 30\n", 60.0, 60.0},                               // below a step
         {"SED_TRAN_CALC_INTERVAL 250\nMORPH_UPDATE_INTERVAL 100\n", 240.0, 240.0}, // never 0
-        {"SED_TRAN_CALC_INTERVAL 250\n", 240.0, 240.0},                  // the default morphology
+        {"SED_TRAN_CALC_INTERVAL 250\n", 240.0, 240.0},                            // the default morphology
         {"SED_TRAN_CALC_INTERVAL 600\nSED_TRAN_MORPH_UPDATE 1\n", 600.0, 3600.0},
         {"HYDRO_TIMESTEP 0.1\nSED_TRAN_CALC_INTERVAL 0.3\nMORPH_UPDATE_INTERVAL 0.7\n", 0.1 * 3, 0.1 * 3 * 2},
     };
@@ -101,9 +102,9 @@ TEST(SedimentSetUp, MorphologyStartAndAcceleration)
 {
     struct Case {
         const char* cards;
-        double start;       // hours
+        double start; // hours
         double accel;
-        const char* said;   // a text of the console, or ""
+        const char* said; // a text of the console, or ""
     };
     const std::string lund_rona = "SED_TRANS_FORMULATION LUND-RONA\nWATER_TEMPERATURE 15\n";
     const std::string net = "SED_TRANS_FORMULATION NET\nBED_LOAD_SCALE_FACTOR 2\nSUSP_LOAD_SCALE_FACTOR 3\n";
@@ -136,7 +137,8 @@ TEST(SedimentSetUp, MorphologyStartAndAcceleration)
 // The hard bottom of a 3 x 2 grid with a land cell, read from the grid file's dataset.
 class HardBottom : public ::testing::Test {
 protected:
-    Model model(const std::vector<float>& hardbottom, const std::string& path, const std::string& startup = "")
+    Model model(const std::vector<float>& hardbottom, const std::string& path,
+                const std::string& startup = "")
     {
         test::BasinSpec basin;
         basin.nx = 3;

@@ -13,7 +13,7 @@ namespace {
 
 struct Point {
     const char* what;
-    float u, v;                      // current (m/s); the face flows give it on a 2 m depth
+    float u, v;                       // current (m/s); the face flows give it on a 2 m depth
     float height, period, wavelength; // waves (m, s, m); all 0: none
     double qsx, qsy;                  // expected rate (m2/s)
 };
@@ -43,8 +43,8 @@ TEST(Watanabe, RatesOfACurrentWithAndWithoutWaves)
 {
     const Point points[] = {
         {"current of 1 m/s", 0.8f, 0.6f, 0, 0, 0, 4.977002387961063e-05, 3.732751883674689e-05},
-        {"waves raise the stress: H 1 m, T 8 s, L 33.5 m", 0.8f, 0.6f, 1.0f, 8.0f, 33.5f, 6.994217344496592e-05,
-         5.245663138649892e-05},
+        {"waves raise the stress: H 1 m, T 8 s, L 33.5 m", 0.8f, 0.6f, 1.0f, 8.0f, 33.5f,
+         6.994217344496592e-05, 5.245663138649892e-05},
         {"a weak current stays below the threshold", 0.1f, 0.0f, 0, 0, 0, 0.0, 0.0},
         {"at rest", 0.0f, 0.0f, 1.0f, 8.0f, 33.5f, 0.0, 0.0},
         // Where a wave parameter is 0 the current acts alone (no division by the period or the
@@ -56,8 +56,10 @@ TEST(Watanabe, RatesOfACurrentWithAndWithoutWaves)
     for (const Point& p : points) {
         const Model m = current_over_sand(p, p.height > 0 || p.period > 0 || p.wavelength > 0);
         for (int i = 1; i <= m.cells.ncells; ++i) {
-            ASSERT_NEAR(m.transport.qsx(i), p.qsx, 1e-12 * std::fabs(p.qsx) + 1e-300) << p.what << ", cell " << i;
-            ASSERT_NEAR(m.transport.qsy(i), p.qsy, 1e-12 * std::fabs(p.qsy) + 1e-300) << p.what << ", cell " << i;
+            ASSERT_NEAR(m.transport.qsx(i), p.qsx, 1e-12 * std::fabs(p.qsx) + 1e-300)
+                << p.what << ", cell " << i;
+            ASSERT_NEAR(m.transport.qsy(i), p.qsy, 1e-12 * std::fabs(p.qsy) + 1e-300)
+                << p.what << ", cell " << i;
             ASSERT_TRUE(std::isfinite(m.transport.qsx(i))) << p.what;
         }
     }

@@ -34,17 +34,17 @@ struct Beds {
     std::vector<double> at_start, at_end;
 };
 
-constexpr double h = 2.0;         // normal depth (m)
-constexpr double q = 2.0;         // unit discharge (m2/s)
+constexpr double h = 2.0; // normal depth (m)
+constexpr double q = 2.0; // unit discharge (m2/s)
 constexpr double n_manning = 0.005;
-constexpr double a = 0.05;        // hump height (m)
-constexpr double sigma = 100.0;   // hump width (m)
-constexpr double x0 = 1000.0;     // hump position (m)
-constexpr double dx = 20.0;       // cell size (m)
+constexpr double a = 0.05;      // hump height (m)
+constexpr double sigma = 100.0; // hump width (m)
+constexpr double x0 = 1000.0;   // hump position (m)
+constexpr double dx = 20.0;     // cell size (m)
 constexpr int nx = 150;
-constexpr double hours = 4.5;     // run
-constexpr double start = 0.5;     // morphology start (h)
-constexpr double accel = 50.0;    // morphology acceleration
+constexpr double hours = 4.5;  // run
+constexpr double start = 0.5;  // morphology start (h)
+constexpr double accel = 50.0; // morphology acceleration
 
 double hump(double x)
 {
@@ -69,7 +69,8 @@ Beds run_channel(bool with_hump, double& pf)
     const std::string f = k.file("channel.h5");
     const double outlet_level = h - plain_bed((nx - 0.5) * dx);
     write_discharge_string(f, "Inflow", k.column_ids(1, 1, desc.ny), {0.0, hours}, {q * dx, q * dx});
-    write_water_level_string(f, "Outlet", k.column_ids(nx, 1, desc.ny), {0.0, hours}, {outlet_level, outlet_level});
+    write_water_level_string(f, "Outlet", k.column_ids(nx, 1, desc.ny), {0.0, hours},
+                             {outlet_level, outlet_level});
     k.m.settings.qdriver_cellstrings = {{f, "Inflow"}};
     k.m.settings.hdriver_cellstrings = {{f, "Outlet"}};
     k.initialize();
@@ -118,7 +119,8 @@ TEST(Validation, AHumpMigratesAtTheExnerSpeed)
 
     // The hump: the bed's rise over the same channel without it, which takes out whatever the
     // channel's own bed does (the scour at the inflow, the gentle backwater of the outlet).
-    const auto centre = [&](const std::vector<double>& without, const std::vector<double>& with, double& volume) {
+    const auto centre = [&](const std::vector<double>& without, const std::vector<double>& with,
+                            double& volume) {
         double sum = 0.0;
         double moment = 0.0;
         for (int ix = 1; ix <= nx; ++ix) {
@@ -154,11 +156,12 @@ TEST(Validation, AHumpMigratesAtTheExnerSpeed)
         accel * pf * watanabe_rate(h) / h * (3.0 + 2.0 / std::log(12.0 * h / ks)) / (1.0 - froude2);
 
     const double tolerance = 0.03;
-    EXPECT_LE(test::report_figure("hump migration speed", speed * 3600.0, expected * 3600.0, "m/h", tolerance),
-              tolerance);
+    EXPECT_LE(
+        test::report_figure("hump migration speed", speed * 3600.0, expected * 3600.0, "m/h", tolerance),
+        tolerance);
     test::report_note("distance travelled " + std::to_string(x_end - x_start) + " m in " +
-                      std::to_string(hours - start) + " h; the linear speed is " + std::to_string(linear * 3600.0) +
-                      " m/h");
+                      std::to_string(hours - start) + " h; the linear speed is " +
+                      std::to_string(linear * 3600.0) + " m/h");
     EXPECT_LE(test::report_figure("hump volume after 4 hours", volume_end, volume_start, "m2", 0.002), 0.002);
     EXPECT_GT(x_end - x_start, 5.0 * dx) << "the hump moved several cells";
 }
