@@ -341,8 +341,44 @@ TEST_F(GlobalOutput, ListSetUpSkipsTimesBeforeTheClock)
     initialize_output_lists_cwr(m);
     EXPECT_FALSE(m.outputs.group(OutputGroupName::trans).active);
     s.calc_sediment_transport = true;
+    s.global_trans_rate_output = {s.solution_file, "Datasets/Solution/trans", "trans"}; // its dataset's path
     initialize_output_lists_cwr(m);
     EXPECT_TRUE(m.outputs.group(OutputGroupName::trans).active);
+}
+
+// The transport group of an equilibrium formulation: the rate vector in mm2/s and the concentration
+// rho_s |qs| / (h |u|) beside the water level, wet cells only; no path for the rate stops the set-up.
+TEST_F(GlobalOutput, TransportGroupWritesTheRateAndTheConcentrationOfWetCells)
+{
+    Settings& s = m.settings;
+    s.calc_sediment_transport = true;
+    s.sed_trans_formulation = FORMULATION_WATANABE;
+    s.trans_out_times_list = 1;
+    EXPECT_THROW(initialize_output_lists_cwr(m), FatalError) << "no GLOBAL_TRANS_RATE_OUTPUT";
+    s.global_trans_rate_output = {s.solution_file, "Datasets/Solution/trans", "trans"};
+    const int n = m.cells.ncells_all;
+    m.transport.qsx.resize(n, 2.0e-5);
+    m.transport.qsy.resize(n, -1.0e-5);
+    m.hydro.u.fill(0.3f);
+    m.hydro.v.fill(0.4f);
+    initialize_output_lists_cwr(m);
+    write_at(0.0);
+
+    const std::vector<float> rate = read_dataset(s.solution_file, "Datasets/Solution/trans", 1, 2).values;
+    const std::size_t wet = 2 * (test::wet_grid_cell - 1);
+    const std::size_t shoal = 2 * (test::shoal_grid_cell - 1);
+    EXPECT_EQ(rate.at(wet), static_cast<float>(1000.0 * 2.0e-5));
+    EXPECT_EQ(rate.at(wet + 1), static_cast<float>(1000.0 * -1.0e-5));
+    EXPECT_EQ(rate.at(shoal), -999.0f) << "dry";
+    EXPECT_EQ(rate.at(2 * (test::land_grid_cell - 1)), -999.0f) << "land";
+
+    // The concentration's path is the water level's up to "elev".
+    const int i = cell_of(m, test::wet_grid_cell);
+    const double h = m.hydro.eta(i) + m.cells.depth(i);
+    const double speed = std::sqrt(double(0.3f) * 0.3f + double(0.4f) * 0.4f);
+    EXPECT_FLOAT_EQ(stored("Datasets/Solution/concentration", test::wet_grid_cell),
+                    2650.0 * std::sqrt(2.0e-5 * 2.0e-5 + 1.0e-5 * 1.0e-5) / (h * (speed + 1.0e-12)));
+    EXPECT_EQ(stored("Datasets/Solution/concentration", test::shoal_grid_cell), -999.0f);
 }
 
 TEST_F(GlobalOutput, ListThatEndsBeforeTheClockStopsTheRunNamingTheGroup)
