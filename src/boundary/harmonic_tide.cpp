@@ -20,7 +20,8 @@ namespace {
 std::string block_line(const Settings& s, const TidalConstituentCard& card, std::size_t index)
 {
     if (card.line > 0)
-        return "TIDAL_CONSTITUENTS_BEGIN, line " + std::to_string(card.line) + " of \"" + s.control_file + "\"";
+        return "TIDAL_CONSTITUENTS_BEGIN, line " + std::to_string(card.line) + " of \"" + s.control_file +
+               "\"";
     return "TIDAL_CONSTITUENTS_BEGIN, constituent line " + std::to_string(index + 1);
 }
 
@@ -54,20 +55,21 @@ std::vector<HarmonicConstituent> harmonic_constituents(const Settings& s, double
         const TidalConstituentCard& card = s.tidal_constituents[k];
         const TidalConstituent* constituent = find_tidal_constituent(card.name);
         if (constituent == nullptr) {
-            throw FatalError(kSeeDiag, " ERROR: " + block_line(s, card, k) + ": the constituent \"" + card.name +
-                                           "\" is not known. With TIDAL_HARMONIC_CONSTANTS ON the names are (in "
-                                           "any case) " +
-                                           tidal_constituent_names());
+            throw FatalError(kSeeDiag,
+                             " ERROR: " + block_line(s, card, k) + ": the constituent \"" + card.name +
+                                 "\" is not known. With TIDAL_HARMONIC_CONSTANTS ON the names are (in "
+                                 "any case) " +
+                                 tidal_constituent_names());
         }
         for (std::size_t j = 0; j < out.size(); ++j) {
             if (out[j].constituent == constituent) {
                 const TidalConstituentCard& first = s.tidal_constituents[j];
-                throw FatalError(kSeeDiag, " ERROR: " + block_line(s, card, k) + ": the constituent " +
-                                               constituent->name + " is given a second time (first as \"" +
-                                               first.name + "\" on " +
-                                               (first.line > 0 ? "line " + std::to_string(first.line)
-                                                               : "constituent line " + std::to_string(j + 1)) +
-                                               ")");
+                throw FatalError(
+                    kSeeDiag, " ERROR: " + block_line(s, card, k) + ": the constituent " + constituent->name +
+                                  " is given a second time (first as \"" + first.name + "\" on " +
+                                  (first.line > 0 ? "line " + std::to_string(first.line)
+                                                  : "constituent line " + std::to_string(j + 1)) +
+                                  ")");
             }
         }
         HarmonicConstituent h;

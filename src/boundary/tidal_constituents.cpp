@@ -110,9 +110,12 @@ Modulation nodal_term(NodalTerm term, const AstronomicalArguments& a, const Luna
     const double cos_half = std::cos(I / 2.0);
     const double m2_f = std::pow(cos_half, 4) / 0.9154;
     switch (term) {
-    case NodalTerm::none: break;
-    case NodalTerm::m2: return {m2_f, 2.0 * xi - 2.0 * nu};
-    case NodalTerm::o1: return {sin_i * cos_half * cos_half / 0.3800, 2.0 * xi - nu};
+    case NodalTerm::none:
+        break;
+    case NodalTerm::m2:
+        return {m2_f, 2.0 * xi - 2.0 * nu};
+    case NodalTerm::o1:
+        return {sin_i * cos_half * cos_half / 0.3800, 2.0 * xi - nu};
     case NodalTerm::k1: {
         // The lunar part of K1 (amplitude sin 2I, phase nu) and its fixed solar part.
         const double nu_prime = std::atan2(sin_2i * std::sin(nu), sin_2i * std::cos(nu) + 0.3347);
@@ -135,10 +138,14 @@ Modulation nodal_term(NodalTerm term, const AstronomicalArguments& a, const Luna
         const double inverse_ra = std::sqrt(1.0 - 12.0 * tan2 * std::cos(two_p) + 36.0 * tan2 * tan2);
         return {m2_f * inverse_ra, 2.0 * xi - 2.0 * nu - r};
     }
-    case NodalTerm::m3: return {std::pow(cos_half, 6) / 0.8758, 3.0 * xi - 3.0 * nu};
-    case NodalTerm::mm: return {(2.0 / 3.0 - sin_i * sin_i) / 0.5021, 0.0};
-    case NodalTerm::mf: return {sin_i * sin_i / 0.1578, -2.0 * xi};
-    case NodalTerm::j1: return {sin_2i / 0.7214, -nu};
+    case NodalTerm::m3:
+        return {std::pow(cos_half, 6) / 0.8758, 3.0 * xi - 3.0 * nu};
+    case NodalTerm::mm:
+        return {(2.0 / 3.0 - sin_i * sin_i) / 0.5021, 0.0};
+    case NodalTerm::mf:
+        return {sin_i * sin_i / 0.1578, -2.0 * xi};
+    case NodalTerm::j1:
+        return {sin_2i / 0.7214, -nu};
     case NodalTerm::oo1: {
         const double sin_half = std::sin(I / 2.0);
         return {sin_i * sin_half * sin_half / 0.01640, -2.0 * xi - nu};
@@ -202,8 +209,10 @@ LunarOrbitTerms lunar_orbit_terms(double node)
     //   tan((N - xi - nu) / 2) = sin((w - i) / 2) / sin((w + i) / 2) tan(N / 2)
     // Both factors are positive, so each half-sum lies in the quadrant of N / 2.
     const double half = signed_degrees(node) * degree / 2.0;
-    const double a = std::atan2(std::cos((w - i) / 2.0) * std::sin(half), std::cos((w + i) / 2.0) * std::cos(half));
-    const double b = std::atan2(std::sin((w - i) / 2.0) * std::sin(half), std::sin((w + i) / 2.0) * std::cos(half));
+    const double a =
+        std::atan2(std::cos((w - i) / 2.0) * std::sin(half), std::cos((w + i) / 2.0) * std::cos(half));
+    const double b =
+        std::atan2(std::sin((w - i) / 2.0) * std::sin(half), std::sin((w + i) / 2.0) * std::cos(half));
     o.nu = (a - b) / degree;
     o.xi = signed_degrees((2.0 * half - a - b) / degree);
     return o;
@@ -273,7 +282,8 @@ std::string julian_day_text(double julian_day)
     const int minute_of_day = static_cast<int>(minutes % 1440);
     long long a = day_number;
     if (day_number >= 2299161) {
-        const long long alpha = static_cast<long long>(std::floor((static_cast<double>(day_number) - 1867216.25) / 36524.25));
+        const long long alpha =
+            static_cast<long long>(std::floor((static_cast<double>(day_number) - 1867216.25) / 36524.25));
         a = day_number + 1 + alpha - alpha / 4;
     }
     const long long b = a + 1524;

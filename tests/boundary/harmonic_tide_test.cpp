@@ -54,8 +54,8 @@ double level_at(BoundaryCase& k, double t, float ramp = 1.0f)
 }
 
 const std::vector<TidalConstituentCard> atlas = {
-    {"K1", 0.31, 40.0, 11}, {"m2", 0.52, 100.0, 12}, {"Q1", 0.05, 10.0, 13},  {"S2", 0.21, 130.0, 14},
-    {"N2", 0.11, 80.0, 15}, {"O1", 0.22, 20.0, 16},  {"P1", 0.1, 38.0, 17},   {"K2", 0.06, 128.0, 18},
+    {"K1", 0.31, 40.0, 11}, {"m2", 0.52, 100.0, 12}, {"Q1", 0.05, 10.0, 13},    {"S2", 0.21, 130.0, 14},
+    {"N2", 0.11, 80.0, 15}, {"O1", 0.22, 20.0, 16},  {"P1", 0.1, 38.0, 17},     {"K2", 0.06, 128.0, 18},
     {"Mf", 0.02, 5.0, 19},  {"L2", 0.01, 90.0, 20},  {"MS4", 0.004, 200.0, 21},
 };
 
@@ -80,7 +80,8 @@ TEST(HarmonicTidalLevel, IsTheFixedFormulaWithPhasesShiftedByV0)
         phase[k] = c.greenwich_phase - c.v0;
     }
     for (double t : {0.0, 1.25, 7.5, 30.0, 47.0})
-        EXPECT_NEAR(harmonic_tidal_level(constituents, t, 0.75f), tidal_level(amplitude, phase, t, 0.75f), 5e-6)
+        EXPECT_NEAR(harmonic_tidal_level(constituents, t, 0.75f), tidal_level(amplitude, phase, t, 0.75f),
+                    5e-6)
             << "t " << t;
 }
 
@@ -106,8 +107,10 @@ TEST(HarmonicTide, NamesSelectTheConstituentsAndTheStartGivesV0AndNodalCorrectio
         for (const TidalConstituentCard& line : atlas) {
             const TidalConstituent& c = *find_tidal_constituent(line.name);
             const NodalCorrection n = nodal_correction(c, start);
-            expected += n.f * line.amplitude *
-                        std::cos((constituent_speed(c) * t + equilibrium_argument(c, start) + n.u - line.phase) * degree);
+            expected +=
+                n.f * line.amplitude *
+                std::cos((constituent_speed(c) * t + equilibrium_argument(c, start) + n.u - line.phase) *
+                         degree);
         }
         EXPECT_NEAR(level_at(k, t, 0.5f), 0.5 * expected, 1e-12) << "t " << t;
         EXPECT_EQ(k.m.hydro.eta(k.cell(4, 3)), k.m.hydro.eta(k.cell(2, 3)));
@@ -185,7 +188,8 @@ TEST(HarmonicTide, BadBlocksStopNamingTheLine)
          "TIDAL_HARMONIC_CONSTANTS ON the names are (in any case) M2, S2, N2"},
         {{{"M2", 0.5, 0.0, 20}, {"K1", 0.1, 0.0, 21}, {"m2", 0.5, 0.0, 22}},
          "24075",
-         "line 22 of \"ktz2d.ktcards\": the constituent M2 is given a second time (first as \"M2\" on line 20)"},
+         "line 22 of \"ktz2d.ktcards\": the constituent M2 is given a second time (first as \"M2\" on line "
+         "20)"},
         {{{"M2", 0.5, 0.0, 20}}, "00000", "TIDAL_HARMONIC_CONSTANTS ON needs the start date of the run"},
     };
     for (const Case& c : cases) {
@@ -212,9 +216,10 @@ TEST(HarmonicTide, CardOffKeepsTheFixedTableBitForBit)
     k.m.settings.tidal_nodal_update = "DAILY";
     k.initialize();
     EXPECT_FALSE(k.m.bc.tidal.harmonic_constants);
-    EXPECT_NE(k.rep.console_text().find(" WARNING: TIDAL_TIME_ZONE and TIDAL_NODAL_UPDATE have no effect without "
-                                        "TIDAL_HARMONIC_CONSTANTS ON"),
-              std::string::npos)
+    EXPECT_NE(
+        k.rep.console_text().find(" WARNING: TIDAL_TIME_ZONE and TIDAL_NODAL_UPDATE have no effect without "
+                                  "TIDAL_HARMONIC_CONSTANTS ON"),
+        std::string::npos)
         << k.rep.console_text();
     std::array<double, 8> amplitude{0.31, 0.52};
     std::array<double, 8> phase{40.0, 100.0};

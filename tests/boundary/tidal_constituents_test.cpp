@@ -116,11 +116,13 @@ TEST(LunarOrbitTerms, AgreeWithTheGeometryOfTheThreePlanes)
     for (double node = -350.0; node <= 360.0; node += 12.5) {
         const double n = node * degree;
         // Equatorial frame: x towards the equinox, z the pole; the ecliptic turned by w about x.
-        const V orbit_pole{std::sin(i) * std::sin(n), -std::sin(i) * std::cos(n) * std::cos(w) - std::cos(i) * std::sin(w),
+        const V orbit_pole{std::sin(i) * std::sin(n),
+                           -std::sin(i) * std::cos(n) * std::cos(w) - std::cos(i) * std::sin(w),
                            -std::sin(i) * std::cos(n) * std::sin(w) + std::cos(i) * std::cos(w)};
         V intersection = cross({0.0, 0.0, 1.0}, orbit_pole);
         const double length = std::sqrt(dot(intersection, intersection));
-        for (double& x : intersection) x /= length;
+        for (double& x : intersection)
+            x /= length;
         const V ascending_node{std::cos(n), std::sin(n) * std::cos(w), std::sin(n) * std::sin(w)};
         const double arc = std::atan2(dot(orbit_pole, cross(intersection, ascending_node)),
                                       dot(intersection, ascending_node));
@@ -145,7 +147,8 @@ TEST(EquilibriumArguments, FollowFromTheMeanLongitudes)
     };
     for (const Epoch e : {Epoch{2000, 1, 1, 0, 0}, Epoch{1985, 7, 4, 13, 0}, Epoch{2024, 3, 15, 6, 30},
                           Epoch{2051, 12, 31, 23, 0}}) {
-        const AstronomicalArguments a = astronomical_arguments(julian_day(e.year, e.month, e.day, e.hour, e.minute));
+        const AstronomicalArguments a =
+            astronomical_arguments(julian_day(e.year, e.month, e.day, e.hour, e.minute));
         const double T = 180.0 + 15.0 * (e.hour + e.minute / 60.0);
         const double s = a.s, h = a.h, p = a.p, p1 = a.p1;
         const double m2 = 2 * T - 2 * s + 2 * h;
@@ -195,7 +198,8 @@ TEST(EquilibriumArguments, AdvanceAtTheConstituentsSpeeds)
     const AstronomicalArguments b = astronomical_arguments(jd + hours / 24.0);
     for (const TidalConstituent& c : tidal_constituent_table()) {
         const double advance = constituent_speed(c) * hours;
-        EXPECT_NEAR(angle_difference(equilibrium_argument(c, b), equilibrium_argument(c, a) + advance), 0.0, 1e-6)
+        EXPECT_NEAR(angle_difference(equilibrium_argument(c, b), equilibrium_argument(c, a) + advance), 0.0,
+                    1e-6)
             << c.name;
     }
     const std::array<const char*, 8> fixed = {"M2", "S2", "N2", "K2", "K1", "O1", "M4", "M6"};
@@ -226,7 +230,8 @@ TEST(NodalCorrections, StayWithinTheirClassicRangesOverANodalCycle)
     for (const Range& r : ranges) {
         double low = 10.0, high = 0.0, u_high = 0.0, sum = 0.0;
         for (int k = 0; k < samples; ++k) {
-            const NodalCorrection c = nodal_correction(named(r.name), astronomical_arguments(start + cycle * k / samples));
+            const NodalCorrection c =
+                nodal_correction(named(r.name), astronomical_arguments(start + cycle * k / samples));
             low = std::min(low, c.f);
             high = std::max(high, c.f);
             u_high = std::max(u_high, std::abs(c.u));
@@ -253,7 +258,8 @@ TEST(NodalCorrections, StayWithinTheirClassicRangesOverANodalCycle)
 TEST(NodalCorrections, RepeatWithTheNodalPeriod)
 {
     const double node_days = 1.0 / (1.0 / 27.321582 - 1.0 / 27.212221); // negative: the node regresses
-    const char* names[] = {"M2", "N2", "K1", "O1", "Q1", "K2", "MF", "MM", "M3", "J1", "OO1", "M4", "MK3", "2MK3"};
+    const char* names[] = {"M2", "N2", "K1", "O1",  "Q1", "K2",  "MF",
+                           "MM", "M3", "J1", "OO1", "M4", "MK3", "2MK3"};
     for (double year_start : {1975.0, 2003.5, 2040.2}) {
         const double jd = 2451545.0 + (year_start - 2000.0) * 365.25;
         for (const char* name : names) {
@@ -298,12 +304,18 @@ TEST(NodalCorrections, CompoundsCombineTheirParts)
         double f, u;
     };
     const Case cases[] = {
-        {"M4", m2.f * m2.f, 2 * m2.u},           {"M6", std::pow(m2.f, 3), 3 * m2.u},
-        {"M8", std::pow(m2.f, 4), 4 * m2.u},     {"MN4", m2.f * m2.f, 2 * m2.u},
-        {"MS4", m2.f, m2.u},                     {"MK3", m2.f * k1.f, m2.u + k1.u},
-        {"2MK3", m2.f * m2.f * k1.f, 2 * m2.u - k1.u}, {"MO3", m2.f * o1.f, m2.u + o1.u},
-        {"N2", m2.f, m2.u},                      {"Q1", o1.f, o1.u},
-        {"S2", 1.0, 0.0},                        {"P1", 1.0, 0.0},
+        {"M4", m2.f * m2.f, 2 * m2.u},
+        {"M6", std::pow(m2.f, 3), 3 * m2.u},
+        {"M8", std::pow(m2.f, 4), 4 * m2.u},
+        {"MN4", m2.f * m2.f, 2 * m2.u},
+        {"MS4", m2.f, m2.u},
+        {"MK3", m2.f * k1.f, m2.u + k1.u},
+        {"2MK3", m2.f * m2.f * k1.f, 2 * m2.u - k1.u},
+        {"MO3", m2.f * o1.f, m2.u + o1.u},
+        {"N2", m2.f, m2.u},
+        {"Q1", o1.f, o1.u},
+        {"S2", 1.0, 0.0},
+        {"P1", 1.0, 0.0},
     };
     for (const Case& c : cases) {
         const NodalCorrection n = nodal_correction(named(c.name), a);
@@ -325,8 +337,8 @@ TEST(TidalConstituentNames, MatchInAnyCaseWithTheUsualAliases)
         EXPECT_EQ(find_tidal_constituent(unknown), nullptr) << "\"" << unknown << "\"";
     const std::string names = tidal_constituent_names();
     EXPECT_EQ(names.rfind("M2, S2, N2, K2, K1, O1, M4, M6, ", 0), 0u) << names;
-    for (const char* wanted : {"Q1", "P1", "MN4", "MS4", "2N2", "MU2", "NU2", "L2", "T2", "M3", "S4", "S6", "M8",
-                               "SA", "SSA", "MM", "MF"})
+    for (const char* wanted : {"Q1", "P1", "MN4", "MS4", "2N2", "MU2", "NU2", "L2", "T2", "M3", "S4", "S6",
+                               "M8", "SA", "SSA", "MM", "MF"})
         EXPECT_NE(find_tidal_constituent(wanted), nullptr) << wanted;
 }
 

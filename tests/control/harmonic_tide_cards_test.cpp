@@ -13,41 +13,41 @@ TEST(HarmonicTideCards, AreReadAsWritten)
 {
     const test::TempDir dir;
     test::check_cases(
-        dir,
-        {
-            {"off by default", "DRYING_DEPTH 0.1\n",
-             [](const ReadResult& r) {
-                 EXPECT_FALSE(r.s.tidal_harmonic_constants);
-                 EXPECT_EQ(r.s.tidal_time_zone, 0.0);
-                 EXPECT_EQ(r.s.tidal_nodal_update, "START");
-             }},
-            {"on, a zone and a daily update",
-             "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_TIME_ZONE -5\nTIDAL_NODAL_UPDATE daily\n",
-             [](const ReadResult& r) {
-                 EXPECT_TRUE(r.s.tidal_harmonic_constants);
-                 EXPECT_EQ(r.s.tidal_time_zone, -5.0);
-                 EXPECT_EQ(r.s.tidal_nodal_update, "DAILY");
-             }},
-            {"on/off words as every switch reads them",
-             "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_HARMONIC_CONSTANTS on\n",
-             [](const ReadResult& r) { EXPECT_TRUE(r.s.tidal_harmonic_constants); }},
-            {"the last switch holds", "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_HARMONIC_CONSTANTS OFF\n",
-             [](const ReadResult& r) { EXPECT_FALSE(r.s.tidal_harmonic_constants); }},
-            {"each constituent keeps its line",
-             "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_CONSTITUENTS_BEGIN\nM2 0.5 12.0\n\nq1, 0.1, 200\n"
-             "TIDAL_CONSTITUENTS_END\n",
-             [](const ReadResult& r) {
-                 ASSERT_EQ(r.s.tidal_constituents.size(), 2u);
-                 EXPECT_EQ(r.s.tidal_constituents[0].line, 4);
-                 EXPECT_EQ(r.s.tidal_constituents[1].name, "q1");
-                 EXPECT_EQ(r.s.tidal_constituents[1].line, 6);
-             }},
-        });
-    test::expect_stops(dir, {
-                                {"TIDAL_TIME_ZONE -300\n", "the time zone must be hours from UTC between -12 and 14"},
-                                {"TIDAL_TIME_ZONE EST\n", "TIDAL_TIME_ZONE"},
-                                {"TIDAL_NODAL_UPDATE WEEKLY\n", "the value must be START"},
-                            });
+        dir, {
+                 {"off by default", "DRYING_DEPTH 0.1\n",
+                  [](const ReadResult& r) {
+                      EXPECT_FALSE(r.s.tidal_harmonic_constants);
+                      EXPECT_EQ(r.s.tidal_time_zone, 0.0);
+                      EXPECT_EQ(r.s.tidal_nodal_update, "START");
+                  }},
+                 {"on, a zone and a daily update",
+                  "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_TIME_ZONE -5\nTIDAL_NODAL_UPDATE daily\n",
+                  [](const ReadResult& r) {
+                      EXPECT_TRUE(r.s.tidal_harmonic_constants);
+                      EXPECT_EQ(r.s.tidal_time_zone, -5.0);
+                      EXPECT_EQ(r.s.tidal_nodal_update, "DAILY");
+                  }},
+                 {"on/off words as every switch reads them",
+                  "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_HARMONIC_CONSTANTS on\n",
+                  [](const ReadResult& r) { EXPECT_TRUE(r.s.tidal_harmonic_constants); }},
+                 {"the last switch holds", "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_HARMONIC_CONSTANTS OFF\n",
+                  [](const ReadResult& r) { EXPECT_FALSE(r.s.tidal_harmonic_constants); }},
+                 {"each constituent keeps its line",
+                  "TIDAL_HARMONIC_CONSTANTS ON\nTIDAL_CONSTITUENTS_BEGIN\nM2 0.5 12.0\n\nq1, 0.1, 200\n"
+                  "TIDAL_CONSTITUENTS_END\n",
+                  [](const ReadResult& r) {
+                      ASSERT_EQ(r.s.tidal_constituents.size(), 2u);
+                      EXPECT_EQ(r.s.tidal_constituents[0].line, 4);
+                      EXPECT_EQ(r.s.tidal_constituents[1].name, "q1");
+                      EXPECT_EQ(r.s.tidal_constituents[1].line, 6);
+                  }},
+             });
+    test::expect_stops(
+        dir, {
+                 {"TIDAL_TIME_ZONE -300\n", "the time zone must be hours from UTC between -12 and 14"},
+                 {"TIDAL_TIME_ZONE EST\n", "TIDAL_TIME_ZONE"},
+                 {"TIDAL_NODAL_UPDATE WEEKLY\n", "the value must be START"},
+             });
 }
 
 } // namespace
