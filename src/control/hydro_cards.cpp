@@ -85,7 +85,12 @@ void add_hydro_cards(CardTable& t)
         read_tidal_cellstring_cells(x.s);
     };
     t["TIDAL_INPUT_FILE"] = [](CardLine& c, CardContext& x) { c.read(x.s.tidal_input_file); };
+    // The k-th line of the block fills constituent slot k; a later block replaces an earlier one
+    // (two identical blocks must not double the tide).
+    // A later block replaces an earlier one. How many lines it may hold depends on
+    // TIDAL_HARMONIC_CONSTANTS, which may stand anywhere in the file: the end of the file checks it.
     t["TIDAL_CONSTITUENTS_BEGIN"] = [](CardLine& c, CardContext& x) {
+        x.s.tidal_constituents.clear();
         while (c.next_line()) {
             if (is_block_end(c.text(), "TIDAL_CONSTITUENTS_END", 30)) return;
             if (c.at_end()) continue;
@@ -143,7 +148,13 @@ void add_hydro_cards(CardTable& t)
     t["MODIFY_BC_VARIABLE"] = [](CardLine& c, CardContext& x) {
         if (!c.read(x.s.modify_bc_variable)) return;
         const std::string path = in_control_dir(x.s, x.s.modify_bc_variable);
-        if (file_exists(path)) read_modify_bc_series(path, x.s);
+        if (file_exists(path)) {
+            read_modify_bc_series(path, x.s);
+            return;
+        }
+        // The card lapses, but the boundaries then run without the offset the user asked for.
+        x.rep.both(" WARNING: MODIFY_BC_VARIABLE, line " + std::to_string(c.line_number()) + ": the file \"" +
+                   path + "\" does not exist; the boundary levels are not offset");
     };
     t["SYNOPTIC_PRES_INPUT_FILE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.synoptic_input_file);

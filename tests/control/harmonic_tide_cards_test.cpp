@@ -41,7 +41,14 @@ TEST(HarmonicTideCards, AreReadAsWritten)
                       EXPECT_EQ(r.s.tidal_constituents[1].name, "q1");
                       EXPECT_EQ(r.s.tidal_constituents[1].line, 6);
                   }},
-             });
+                 {"more than eight lines under the card, wherever the card stands",
+             "TIDAL_CONSTITUENTS_BEGIN\nM2 1 0\nS2 1 0\nN2 1 0\nK2 1 0\nK1 1 0\nO1 1 0\nM4 1 0\nM6 1 0\n"
+             "Q1 1 0\nP1 1 0\nTIDAL_CONSTITUENTS_END\nTIDAL_HARMONIC_CONSTANTS ON\n",
+             [](const ReadResult& r) {
+                 ASSERT_EQ(r.s.tidal_constituents.size(), 10u);
+                 EXPECT_EQ(r.s.tidal_constituents[9].name, "P1");
+             }},
+        });
     test::expect_stops(
         dir, {
                  {"TIDAL_TIME_ZONE -300\n", "the time zone must be hours from UTC between -12 and 14"},
