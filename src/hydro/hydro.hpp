@@ -20,6 +20,8 @@ void build_wall_counts(Model& m);
 void set_totdepth_and_wet(Model& m);
 // After the boundary set-up: the four extrapolation lists from the water-level boundary cells.
 void initialize_extrapolations_cwr(Model& m);
+// After the initial state: the rainfall series (RF_FILENAME), positioned at the model clock.
+void initialize_rain_evap(Model& m);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 void update_uv_from_qxqy(Model& m);           // face velocities from the start-of-step flows
@@ -29,6 +31,7 @@ void update_eddy_viscosity(Model& m);         //   its viscosity part, when the 
 void updatemomentum(Model& m);                // new face flows qx, qy
 void update_wetdry(Model& m);                 // no flow out of a dry cell
 void update_wse(Model& m);                    // continuity: new levels etan, wet flags
+void rain_evap(Model& m);                     // rainfall and evaporation, once per model hour
 void update_variables(Model& m);              // new state becomes the old one (last of the step)
 
 } // namespace ktz

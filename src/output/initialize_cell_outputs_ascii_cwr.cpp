@@ -45,7 +45,7 @@ float water_level(const Model& m, int i)
 }
 float salinity(const Model& m, int i)
 {
-    return m.salinity.sal(i);
+    return m.salinity.record.c(i);
 }
 
 // The card's name cut before its first "." with the suffix appended ("flow.dat" gives

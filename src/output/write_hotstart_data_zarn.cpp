@@ -45,7 +45,7 @@ const std::array<HotstartDataset, 8> hotstart_datasets = {{
     {"Qx", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qx_old, v); }},
     {"Qy", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qy_old, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
-     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.sal, v); }},
+     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {"PARMS", always,
      [](const Model& m, std::vector<float>& v) {
          v = parms_values(run_counters(m), parms_layout(m.settings));
