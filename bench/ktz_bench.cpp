@@ -10,7 +10,11 @@
 // Every case runs in a process of its own, so that the peak memory of one case (VmHWM of
 // /proc/self/status, start-up included) is not mixed with another's.
 //
-//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]
+//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--salinity] [--profile] [--dir FOLDER]
+//
+// With --salinity the basins carry salinity as well (30 ppt in the west rising to 32 ppt in the
+// east, updated every step, the density coupled to the flow), to set its cost against the
+// hydrodynamics alone.
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
 // (cells x steps / seconds), the peak memory in bytes per cell, the CPU seconds of the loop (all
@@ -56,7 +60,8 @@ struct Options {
     std::vector<int> threads = {1, 2};
     int steps = 0; // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
-    fs::path dir; // work folder of the prepared cases
+    bool salinity = false; // the basins carry salinity
+    fs::path dir;          // work folder of the prepared cases
 };
 
 std::vector<int> int_list(const std::string& text)
@@ -78,13 +83,14 @@ std::string grid_name(int n)
 {
     return "basin" + std::to_string(n) + "_grid.h5";
 }
-std::string hotstart_name(int n)
+// The salinity cases have hot starts and control files of their own ("s" after the size).
+std::string hotstart_name(int n, bool salinity)
 {
-    return "basin" + std::to_string(n) + "_hot.h5";
+    return "basin" + std::to_string(n) + (salinity ? "s" : "") + "_hot.h5";
 }
-std::string control_name(int n, int threads)
+std::string control_name(int n, int threads, bool salinity)
 {
-    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + ".ktcards";
+    return "basin" + std::to_string(n) + (salinity ? "s" : "") + "_t" + std::to_string(threads) + ".ktcards";
 }
 
 // The basin as the grid writer takes it: all water, flat bed.
@@ -102,10 +108,10 @@ ktz::GridSpec basin_grid(int n)
     return g;
 }
 
-void write_control(const fs::path& dir, int n, int threads, bool hot_start)
+void write_control(const fs::path& dir, int n, int threads, bool hot_start, bool salinity)
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
-    std::ofstream out(dir / control_name(n, threads));
+    std::ofstream out(dir / control_name(n, threads, salinity));
     out << "KTZ-FLOW 3.75\n"
         << "GRID_FILE '" << grid_name(n) << "'\n"
         << "BATHYMETRY_DATASET '" << grid_name(n) << "' '" << paths.bathymetry_dataset << "'\n"
@@ -117,22 +123,23 @@ void write_control(const fs::path& dir, int n, int threads, bool hot_start)
         << "USE_ADVECTION_TERMS ON\n"
         << "USE_MIXING_TERMS ON\n"
         << "OPENMP_THREADS " << threads << "\n";
-    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n) << "'\n";
+    if (salinity) out << "CALC_SALINITY ON\nSALINITY_IC 30\n";
+    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, salinity) << "'\n";
 }
 
-// The grid file, and the hump as a hot-start file at time 0, written from a cold start of the
-// same grid through the program's start-up.
-void prepare(const fs::path& dir, int n)
+// The grid file (once per size), and the hump (with the salinity) as a hot-start file at time 0,
+// written from a cold start of the same grid through the program's start-up.
+void prepare(const fs::path& dir, int n, bool salinity)
 {
     fs::create_directories(dir);
     fs::current_path(dir);
-    ktz::write_grid_zarn(grid_name(n), basin_grid(n));
-    write_control(dir, n, 1, false);
+    if (!fs::exists(grid_name(n))) ktz::write_grid_zarn(grid_name(n), basin_grid(n));
+    write_control(dir, n, 1, false, salinity);
 
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, 1)}, m, rep);
+    ktz::start_up({control_name(n, 1, salinity)}, m, rep);
     const ktz::Cells& c = m.cells;
     ktz::Hydro& h = m.hydro;
     const double centre = n * kCellSize / 2.0;
@@ -141,11 +148,13 @@ void prepare(const fs::path& dir, int n)
         const double x = (c.col(i) - 0.5) * kCellSize - centre;
         const double y = (c.row(i) - 0.5) * kCellSize - centre;
         h.eta(i) = kHump * std::exp(-(x * x + y * y) / (2.0 * sigma * sigma));
+        if (salinity) m.salinity.record.c(i) = static_cast<float>(30.0 + 2.0 * (c.col(i) - 0.5) / n);
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.eta(c.donor_of(k));
-    ktz::write_hotstart_data_zarn(m, hotstart_name(n) + ".part", 0.0, rep);
-    fs::rename(hotstart_name(n) + ".part", hotstart_name(n));
+    const std::string hotstart = hotstart_name(n, salinity);
+    ktz::write_hotstart_data_zarn(m, hotstart + ".part", 0.0, rep);
+    fs::rename(hotstart + ".part", hotstart);
 }
 
 // CPU seconds of the process, all threads together: on a busy machine a better measure of the
@@ -171,11 +180,11 @@ long peak_memory_bytes()
 int run_case(const Options& o, int n, int threads)
 {
     fs::current_path(o.dir);
-    write_control(o.dir, n, threads, true);
+    write_control(o.dir, n, threads, true, o.salinity);
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, threads)}, m, rep);
+    ktz::start_up({control_name(n, threads, o.salinity)}, m, rep);
     m.profile.on = o.profile;
     const int steps = o.steps > 0 ? o.steps : default_steps(n);
 
@@ -224,7 +233,8 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]");
+    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--salinity] [--profile] "
+              "[--dir FOLDER]");
 }
 
 } // namespace
@@ -250,6 +260,8 @@ int main(int argc, char** argv)
                 o.steps = std::stoi(next());
             else if (a == "--profile")
                 o.profile = true;
+            else if (a == "--salinity")
+                o.salinity = true;
             else if (a == "--dir")
                 o.dir = fs::absolute(next());
             else if (a == "--prepare")
@@ -263,7 +275,7 @@ int main(int argc, char** argv)
             }
         }
         if (prepare_n > 0) {
-            prepare(o.dir, prepare_n);
+            prepare(o.dir, prepare_n, o.salinity);
             return 0;
         }
         if (case_n > 0) return run_case(o, case_n, case_threads);
@@ -276,14 +288,17 @@ int main(int argc, char** argv)
     }
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
-                "mixing on\n");
+                "mixing on%s\n",
+                o.salinity ? ", salinity 30 to 32 ppt every step" : "");
     std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds",
                 "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {
-        if (!fs::exists(o.dir / hotstart_name(n))) {
-            if (run_child({self, "--prepare", std::to_string(n), "--dir", o.dir.string()}) != 0) {
+        if (!fs::exists(o.dir / hotstart_name(n, o.salinity))) {
+            std::vector<std::string> args = {self, "--prepare", std::to_string(n), "--dir", o.dir.string()};
+            if (o.salinity) args.push_back("--salinity");
+            if (run_child(args) != 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin in %s\n", n, n,
                              o.dir.c_str());
                 return 1;
@@ -294,6 +309,7 @@ int main(int argc, char** argv)
                                              "--dir", o.dir.string()};
             if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
             if (o.profile) args.push_back("--profile");
+            if (o.salinity) args.push_back("--salinity");
             failures += run_child(args) != 0;
         }
     }
