@@ -51,7 +51,8 @@ std::vector<RainRecord> read_rain_records(const std::string& file)
             const std::optional<double> value = parse_real(item);
             if (!value) {
                 const std::size_t record = values.size() / 2 + 1;
-                stop_on_rainfall(file, "line " + std::to_string(n) + ": \"" + item + "\" is not a number (the " +
+                stop_on_rainfall(file, "line " + std::to_string(n) + ": \"" + item +
+                                           "\" is not a number (the " +
                                            (values.size() % 2 == 0 ? "rainfall" : "evaporation") +
                                            " depth of record " + std::to_string(record) + ")");
             }

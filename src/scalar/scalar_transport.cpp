@@ -50,10 +50,10 @@ template <FaceDiffusivity rule> void cell_face_fluxes(ScalarRecord& r, const Mod
         const double total_i = eta[i] + depth[i];
         const double face_depth_x = 0.5 * (total_i + eta[w] + depth[w]);
         const double face_depth_y = 0.5 * (total_i + eta[s] + depth[s]);
-        const double diffusive_x = dy[i] * face_depth_x * face_kd<rule>(kd[i], kd[w]) * (ci - cw) /
-                                   (0.5 * (dx[i] + dx[w]));
-        const double diffusive_y = dx[i] * face_depth_y * face_kd<rule>(kd[i], kd[s]) * (ci - cs) /
-                                   (0.5 * (dy[i] + dy[s]));
+        const double diffusive_x =
+            dy[i] * face_depth_x * face_kd<rule>(kd[i], kd[w]) * (ci - cw) / (0.5 * (dx[i] + dx[w]));
+        const double diffusive_y =
+            dx[i] * face_depth_y * face_kd<rule>(kd[i], kd[s]) * (ci - cs) / (0.5 * (dy[i] + dy[s]));
 
         flux_x[i] = static_cast<float>(advective_x - (active[i][XMOMENTUM] != 0 ? diffusive_x : 0.0));
         flux_y[i] = static_cast<float>(advective_y - (active[i][YMOMENTUM] != 0 ? diffusive_y : 0.0));
@@ -209,7 +209,8 @@ void dilute_by_rain(ScalarRecord& r, const Model& m, float wet_depth, float dry_
 CarriedScalars carried_scalars(Model& m)
 {
     CarriedScalars carried;
-    if (m.settings.calc_salinity) carried.records[static_cast<std::size_t>(carried.count++)] = &m.salinity.record;
+    if (m.settings.calc_salinity)
+        carried.records[static_cast<std::size_t>(carried.count++)] = &m.salinity.record;
     return carried;
 }
 

@@ -23,7 +23,10 @@ Model rain_basin(double dt, bool bank = false)
     desc.nx = 4;
     desc.ny = 3;
     desc.hydro_timestep = dt;
-    if (bank) desc.depth = [](double x, double y) { return x > 100.0 && x < 200.0 && y > 100.0 && y < 200.0 ? -0.5 : 5.0; };
+    if (bank)
+        desc.depth = [](double x, double y) {
+            return x > 100.0 && x < 200.0 && y > 100.0 && y < 200.0 ? -0.5 : 5.0;
+        };
     return test::make_basin(desc);
 }
 
@@ -55,9 +58,9 @@ TEST(RainEvap, OneRecordPerHourOfModelTime)
         double dt;
         int steps;
         std::size_t applied;
-    } cases[] = {{60.0, 60, 0},   {60.0, 61, 1},  {60.0, 121, 2}, {60.0, 181, 3},   {3600.0, 1, 0},
-                 {3600.0, 2, 1},  {3600.0, 3, 2}, {7200.0, 1, 0}, {7200.0, 2, 2},   {7200.0, 3, 4},
-                 {7.0, 514, 0},   {7.0, 515, 1},  {7.0, 1029, 1}, {7.0, 1030, 2}};
+    } cases[] = {{60.0, 60, 0},  {60.0, 61, 1},  {60.0, 121, 2}, {60.0, 181, 3}, {3600.0, 1, 0},
+                 {3600.0, 2, 1}, {3600.0, 3, 2}, {7200.0, 1, 0}, {7200.0, 2, 2}, {7200.0, 3, 4},
+                 {7.0, 514, 0},  {7.0, 515, 1},  {7.0, 1029, 1}, {7.0, 1030, 2}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.dt) + " s x " + std::to_string(k.steps));
         test::TempDir dir;
@@ -80,8 +83,10 @@ TEST(RainEvap, WetCellsGetTheNetDepthDryCellsTheRunoff)
         float runoff;
         double wet, dry;
     } cases[] = {
-        {"0.01 0.002", 0.0f, 0.008, 0.0},   {"0.01 0.002", 0.5f, 0.008, 0.005},
-        {"0.0 0.001", 0.5f, -0.001, 0.0},   {"0.02, 0.0", 1.0f, 0.02, 0.02},
+        {"0.01 0.002", 0.0f, 0.008, 0.0},
+        {"0.01 0.002", 0.5f, 0.008, 0.005},
+        {"0.0 0.001", 0.5f, -0.001, 0.0},
+        {"0.02, 0.0", 1.0f, 0.02, 0.02},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.record) + " runoff " + std::to_string(k.runoff));
@@ -136,7 +141,7 @@ TEST(RainEvap, ContinuedRunStartsFromTheRecordsNotYetApplied)
         double start, dt;
         std::size_t next;
         double rain_clock;
-    } cases[] = {{0.0, 60.0, 0, 0.0},       {3600.0, 10.0, 0, 3600.0},   {5400.0, 10.0, 1, 1800.0},
+    } cases[] = {{0.0, 60.0, 0, 0.0},         {3600.0, 10.0, 0, 3600.0},   {5400.0, 10.0, 1, 1800.0},
                  {7200.0, 3600.0, 1, 3600.0}, {9000.0, 3600.0, 1, 5400.0}, {3598.0, 7.0, 0, 3598.0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.start) + " s, steps of " + std::to_string(k.dt) + " s");
@@ -170,7 +175,8 @@ TEST(RainEvap, BadOrShortFileStopsTheRunNamingFileAndRecord)
             rain_from(m, dir, k.text);
             ADD_FAILURE() << "no error for " << k.expected;
         } catch (const FatalError& e) {
-            EXPECT_NE(e.diag_text.find("RF_FILENAME " + dir.file("rain.txt")), std::string::npos) << e.diag_text;
+            EXPECT_NE(e.diag_text.find("RF_FILENAME " + dir.file("rain.txt")), std::string::npos)
+                << e.diag_text;
             EXPECT_NE(e.diag_text.find(k.expected), std::string::npos) << e.diag_text;
         }
     }
@@ -185,9 +191,10 @@ TEST(RainEvap, BadOrShortFileStopsTheRunNamingFileAndRecord)
         test::advance_hydro_step(m); // ... at 3 h needs record 3
         FAIL() << "the run went on without rain records";
     } catch (const FatalError& e) {
-        EXPECT_NE(e.diag_text.find("the rainfall file ends after record 2 (2 hours); record 3 is needed for the "
-                                   "hour that ends at 3 h of model time"),
-                  std::string::npos)
+        EXPECT_NE(
+            e.diag_text.find("the rainfall file ends after record 2 (2 hours); record 3 is needed for the "
+                             "hour that ends at 3 h of model time"),
+            std::string::npos)
             << e.diag_text;
     }
 }

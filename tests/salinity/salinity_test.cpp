@@ -76,7 +76,8 @@ TEST(ClosedBasin, ConservesSaltWhileItSloshes)
     for (const double interval : {0.0, 25.0}) {
         SCOPED_TRACE(interval);
         Model m = test::make_basin(sloshing_basin());
-        switch_salinity_on(m, interval, [](double x, double) { return float(20.0 + 10.0 * std::sin(x / 300.0)); });
+        switch_salinity_on(m, interval,
+                           [](double x, double) { return float(20.0 + 10.0 * std::sin(x / 300.0)); });
         const double mass0 = salt_mass(m);
         const std::vector<float> start = m.salinity.record.c.raw();
         for (int n = 0; n < 400; ++n)
@@ -84,7 +85,8 @@ TEST(ClosedBasin, ConservesSaltWhileItSloshes)
         EXPECT_NEAR(salt_mass(m), mass0, 1e-6 * mass0);
         float largest_change = 0.0f;
         for (int i = 1; i <= m.cells.ncells; ++i)
-            largest_change = std::max(largest_change, std::fabs(m.salinity.record.c(i) - start[std::size_t(i)]));
+            largest_change =
+                std::max(largest_change, std::fabs(m.salinity.record.c(i) - start[std::size_t(i)]));
         EXPECT_GT(largest_change, 0.05f) << "the salt moved";
     }
 }
@@ -156,14 +158,18 @@ TEST(SaltDiffusion, NoMixingAcrossAFaceToADryCell)
     Model m = test::make_basin(desc);
     m.settings.eddy_viscosity_constant = 20.0; // m2/s, at rest too
     m.settings.salinity_density = false;
-    switch_salinity_on(m, 0.0, [](double x, double) { return x < 100.0 ? 30.0f : x < 300.0 ? 20.0f : 10.0f; });
+    switch_salinity_on(m, 0.0, [](double x, double) {
+        return x < 100.0 ? 30.0f : x < 300.0 ? 20.0f : 10.0f;
+    });
     const int dry = m.cells.grid_to_cell[3];
     m.salinity.record.c(dry) = 0.0f;
     ASSERT_FALSE(m.hydro.wet(dry));
     for (int n = 0; n < 100; ++n)
         advance_hydro_step(m);
 
-    const auto sal = [&](int column) { return m.salinity.record.c(m.cells.grid_to_cell[std::size_t(column)]); };
+    const auto sal = [&](int column) {
+        return m.salinity.record.c(m.cells.grid_to_cell[std::size_t(column)]);
+    };
     EXPECT_EQ(sal(3), 0.0f) << "the dry cell";
     EXPECT_NEAR(sal(1) + sal(2), 50.0f, 1e-4f) << "the two western cells keep their salt";
     EXPECT_NEAR(sal(1), sal(2), 0.5f) << "... and mix";
@@ -181,7 +187,7 @@ TEST(DischargeBoundary, SaltEntersAndLeavesThroughEverySide)
     const struct {
         const char* side;
         bool inflow;
-    } cases[] = {{"north", true}, {"east", true}, {"south", true}, {"west", true},
+    } cases[] = {{"north", true},  {"east", true},  {"south", true},  {"west", true},
                  {"north", false}, {"east", false}, {"south", false}, {"west", false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.side) + (k.inflow ? " inflow" : " outflow"));
@@ -196,7 +202,8 @@ TEST(DischargeBoundary, SaltEntersAndLeavesThroughEverySide)
         // A positive face flow points north or east: into the model on the south and west sides.
         const double into = side == "north" || side == "east" ? -1.0 : 1.0;
         const double q = (k.inflow ? 1.0 : -1.0) * into * 2.0; // m3/s through each face
-        write_discharge_string(bc.file("bc.h5"), "River", ids, {0.0, 2.0}, {q, q}, {{0.0, 2.0}, {10.0, 10.0}});
+        write_discharge_string(bc.file("bc.h5"), "River", ids, {0.0, 2.0}, {q, q},
+                               {{0.0, 2.0}, {10.0, 10.0}});
         bc.m.settings.qdriver_cellstrings = {{"bc.h5", "River"}};
         bc.m.settings.calc_salinity = true;
         bc.m.settings.salt_flow_bc = true;
@@ -208,7 +215,8 @@ TEST(DischargeBoundary, SaltEntersAndLeavesThroughEverySide)
             advance_hydro_step(bc.m);
 
         const double entered = record_volume(bc.m) - volume0;
-        EXPECT_NEAR(std::fabs(entered), 120 * 10.0 * 2.0 * ids.size(), 1e-6 * volume0) << "the discharge flowed";
+        EXPECT_NEAR(std::fabs(entered), 120 * 10.0 * 2.0 * ids.size(), 1e-6 * volume0)
+            << "the discharge flowed";
         if (k.inflow) {
             EXPECT_NEAR(salt_mass(bc.m), mass0 + 10.0 * entered, 1e-6 * mass0);
         } else {
@@ -287,7 +295,8 @@ TEST(InitialSalinity, ComesFromADatasetOverTheGrid)
             initialize_salinity(m, rep);
             ADD_FAILURE() << "no error for " << e.expected;
         } catch (const FatalError& error) {
-            EXPECT_NE(error.diag_text.find("SALINITY_IC_SPATIAL " + e.file), std::string::npos) << error.diag_text;
+            EXPECT_NE(error.diag_text.find("SALINITY_IC_SPATIAL " + e.file), std::string::npos)
+                << error.diag_text;
             EXPECT_NE(error.diag_text.find(e.expected), std::string::npos) << error.diag_text;
         }
     }
@@ -301,7 +310,8 @@ TEST(SalinityThreads, OneAndTwoThreadsGiveBitIdenticalFields)
         Model m = test::make_basin(sloshing_basin());
         m.settings.eddy_viscosity_constant = 0.5;
         if (table_only) m.hydro.blocks = build_cell_blocks(m.cells, 512, false);
-        switch_salinity_on(m, 6.0, [](double x, double y) { return float(25.0 + 5.0 * std::sin(x / 200.0 + y / 300.0)); });
+        switch_salinity_on(
+            m, 6.0, [](double x, double y) { return float(25.0 + 5.0 * std::sin(x / 200.0 + y / 300.0)); });
         const int previous = omp_get_max_threads();
         omp_set_num_threads(threads);
         for (int n = 0; n < 200; ++n)

@@ -67,7 +67,7 @@ TEST(ScalarAdvection, FrontMovesAtTheFlowSpeed)
         if (c.nce(k) >= 1) r.c(k) = 1.0f; // the water beyond the west edge
     ASSERT_EQ(r.east_ghosts.size(), 3u);
 
-    const int steps = 6;   // an interval of 60 s: Courant number 0.3
+    const int steps = 6; // an interval of 60 s: Courant number 0.3
     const int intervals = 50;
     for (int n = 0; n < intervals; ++n)
         advance_interval(r, m, steps);

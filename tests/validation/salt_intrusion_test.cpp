@@ -28,9 +28,9 @@ namespace {
 TEST(Validation, SaltIntrudesAgainstARiverOverItsMixingLength)
 {
     const double depth = 5.0;
-    const double q = 1.0;         // m2/s, seaward
-    const double K = 40.0;        // m2/s
-    const double sea = 30.0;      // ppt
+    const double q = 1.0;    // m2/s, seaward
+    const double K = 40.0;   // m2/s
+    const double sea = 30.0; // ppt
     const double dx = 50.0;
     const double hours = 8.0;
 
@@ -89,7 +89,8 @@ TEST(Validation, SaltIntrudesAgainstARiverOverItsMixingLength)
     double length_an_hour_before = 0.0;
     for (int step = 1; step <= steps; ++step) {
         test::advance_hydro_step(m);
-        if (step == steps - static_cast<int>(3600.0 / desc.hydro_timestep)) length_an_hour_before = intrusion_length();
+        if (step == steps - static_cast<int>(3600.0 / desc.hydro_timestep))
+            length_an_hour_before = intrusion_length();
     }
     const double length = intrusion_length();
     const double U = q / depth;
