@@ -12,6 +12,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output_basin.hpp"
+#include "salinity/salinity.hpp"
 
 namespace ktz {
 namespace {
@@ -188,6 +189,7 @@ TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndTheReaderGivesThemBack)
     restored.outputs.groups = o.groups;
     for (OutputGroup& group : restored.outputs.groups)
         group.k = 1;
+    initialize_salinity(restored, rep); // the transport set-up comes before the initial state
     initialize_cold_hot_start_zr_cwr(restored, rep);
     const Outputs& back = restored.outputs;
     EXPECT_EQ(back.group(OutputGroupName::wse).k, 3);
