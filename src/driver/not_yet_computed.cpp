@@ -32,8 +32,6 @@ const NotYetComputed table[] = {
     {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
     {"SED_TRANS_FORMULATION NET", "non-equilibrium sediment transport", formulation<FORMULATION_NET>},
     {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
-    {"CALC_SALINITY or salinity_transport.ktcards", "salinity transport", on<&Settings::calc_salinity>},
-    {"RF_FILENAME", "rainfall and evaporation", on<&Settings::rainfall_on>},
     {"WIND_INPUT_CURVE", "wind forcing", named<&Settings::wind_curve_file>},
     {"WIND_SPATIAL", "wind forcing", [](const Settings& s) { return !names_nothing(s.wind_spatial.file); }},
     {"OCEANWEATHER_WIND_FILE", "wind forcing", named<&Settings::oceanweather_wind_file>},

@@ -17,6 +17,7 @@
 #include "output/outputs.hpp"
 #include "output/zarn_helpers.hpp"
 #include "sediment/sediment.hpp"
+#include "salinity/salinity.hpp"
 
 namespace ktz {
 
@@ -60,10 +61,12 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
     initialize_extrapolations_cwr(m);                // face-extrapolation lists
     initialize_transport(m, rep);                    // sediment transport arrays and the hard bottom
+    initialize_salinity(m, rep);                     // salinity records (with the transport set-up)
     initialize_output_lists_cwr(m);                  // solution output times
     initialize_cell_outputs_ascii_cwr(m);            // observation-cell files
     // initialize_structures_cwr(m, rep);               rubble mounds and culverts
     initialize_cold_hot_start_zr_cwr(m, rep);        // initial state
+    initialize_rain_evap(m);                         // rainfall series, from the hour the run starts in
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
     // series must still reach it.
     check_bc_run_end(m, m.clock.run_end_time);

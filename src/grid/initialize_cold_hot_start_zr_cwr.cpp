@@ -25,6 +25,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "scalar/scalar_transport.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {
@@ -273,8 +274,9 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
     }
 
     if (s.calc_salinity) {
-        // The salinity records' water volumes follow with the salinity transport.
-        restore(m.salinity.sal, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true));
+        // With the volumes of the restored levels, which the salinity update carries on from.
+        restore_concentration(m.salinity.record, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true),
+                              m);
     }
 }
 
@@ -312,8 +314,6 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         open_hot_start_file(hot);
         const int k = choose_time_step(m, hot, rep);
         if (!m.settings.steering) start_hours = m.clock.timehrs; // a continuation
-        // With rainfall on, the rainfall input skips its first ELAPSED_TIME records here; it does
-        // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
         zero_closed_face_flows(m); // a flow saved on a wall face must not flow through it here
         derive_restored_state(m);

@@ -29,7 +29,7 @@ void size_arrays(Model& m)
                                 &f.wave_orbital_velocity, &f.wave_period, &f.wave_length, &f.uw2}) {
         a->resize(n, 0.0f);
     }
-    m.salinity.sal.resize(n, 0.0f);
+    m.salinity.record.c.resize(n, 0.0f);
     m.salinity.rhorel.resize(n, 1.0f);
 }
 

@@ -2,6 +2,7 @@
 // Text, file-name, rounding and calendar helpers shared by the run control and the Parts that
 // read files: case conversion, the split of a file name into directory, base name and extension,
 // rounding to a number of decimals and the day number of a calendar date.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,10 @@ std::string fixed(double x, int decimals);
 
 // `text` padded with blanks to `width` characters (unchanged when already as long).
 std::string pad_right(std::string_view text, std::size_t width);
+
+// Numbers as the card files and the free-form text inputs write them: an optional sign, digits
+// with an optional decimal point, an optional exponent with E or D. Anything else (names, NaN,
+// Inf, hexadecimal) is refused.
+std::optional<double> parse_real(std::string_view text);
 
 } // namespace ktz

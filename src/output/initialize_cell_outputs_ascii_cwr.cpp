@@ -46,7 +46,7 @@ float water_level(const Model& m, int i)
 }
 float salinity(const Model& m, int i)
 {
-    return m.salinity.sal(i);
+    return m.salinity.record.c(i);
 }
 float x_transport_rate(const Model& m, int i)
 {

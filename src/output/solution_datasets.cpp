@@ -60,6 +60,22 @@ std::string eddy_viscosity_path(const Model& m)
     return path;
 }
 
+// Salinity is shown in every cell, wet or dry: a drying flat keeps the salinity of its last water.
+CellValue salinity(const Model& m, int i)
+{
+    const float sal = m.salinity.record.c(i);
+    if (std::isnan(sal)) return nan_value();
+    return {sal};
+}
+
+// Without a GLBL_SALT_CONC_OUTPUT path the salinity goes next to the water level.
+std::string salinity_path(const Model& m)
+{
+    const std::string& path = m.settings.glbl_salt_conc_output.path;
+    if (path.empty()) return water_level_folder(m) + "Salinity";
+    return path;
+}
+
 // --- Velocity group ------------------------------------------------------------------------------
 
 // The face velocities of the cell's west (u) and south (v) faces, as the grid's I and J faces.
@@ -138,13 +154,15 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 8> datasets = {{
+const std::array<SolutionDataset, 9> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", nullptr, DatasetKind::scalar, 0.0f,
      [](const Model& m) { return m.settings.output_wetdry_info; },
      [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity},
+    {OutputGroupName::wse, "GLBL_SALT_CONC_OUTPUT", "SALT CONC", DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.settings.calc_salinity; }, salinity_path, salinity},
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
      eddy_viscosity},

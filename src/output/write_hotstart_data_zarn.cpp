@@ -48,7 +48,7 @@ const std::array<HotstartDataset, 9> hotstart_datasets = {{
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
-     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.sal, v); }},
+     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {"PARMS", always,
      [](const Model& m, std::vector<float>& v) {
          v = parms_values(run_counters(m), parms_layout(m.settings));

@@ -51,12 +51,12 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
          {"SED_TRANS_FORMULATION NET"}},
-        {"salinity and rainfall",
+        {"salinity and rainfall, which are computed",
          [](Settings& s) {
              s.calc_salinity = true;
              s.rainfall_on = true;
          },
-         {"CALC_SALINITY or salinity_transport.ktcards", "RF_FILENAME"}},
+         {}},
         {"wind, pressure and waves",
          [](Settings& s) {
              s.wind_curve_file = "wind.h5";

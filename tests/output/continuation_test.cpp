@@ -119,7 +119,7 @@ const std::vector<double> hourly_quarters = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.
 // do, with one header: the same clocks, the same values to the precision they are written in.
 void expect_same_observations_after(const std::filesystem::path& whole_dir,
                                     const std::filesystem::path& split_dir, double restart,
-                                    std::initializer_list<const char*> names)
+                                    std::initializer_list<const char*> names, double tolerance = 1.0e-6)
 {
     for (const char* name : names) {
         const std::vector<std::string> whole_lines = lines_after((whole_dir / name).string(), restart);
@@ -132,7 +132,7 @@ void expect_same_observations_after(const std::filesystem::path& whole_dir,
             const std::vector<double> b = numbers_of(split_lines[n]);
             ASSERT_EQ(a.size(), b.size());
             for (std::size_t k = 1; k < a.size(); ++k)
-                EXPECT_NEAR(b[k], a[k], 1.0e-6) << name << " line " << n;
+                EXPECT_NEAR(b[k], a[k], tolerance) << name << " line " << n;
         }
         std::size_t headers = 0;
         for (const std::string& line : lines_of((split_dir / name).string()))
@@ -275,8 +275,9 @@ TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
 // --- The program: continuations made with control files ------------------------------------------
 
 // An 8 x 4 bay of 100 m cells, 5 m deep, with a rock at column 5, row 2, driven through its west
-// edge by a level series that rises and falls over 1.2 hours: the flow is never at rest.
-std::unique_ptr<test::RunFolder> bay_folder()
+// edge by a level series that rises and falls over 1.2 hours: the flow is never at rest. The
+// series' group carries `salinity` when it is given.
+std::unique_ptr<test::RunFolder> bay_folder(const SalinityData& salinity = {})
 {
     test::BasinSpec desc;
     desc.nx = 8;
@@ -290,7 +291,7 @@ std::unique_ptr<test::RunFolder> bay_folder()
         times.push_back(hours);
         levels.push_back(0.25 * std::sin(2.0 * 3.141592653589793 * hours / 1.2) + 0.05 * hours);
     }
-    write_water_level_string(folder->file("bc.h5"), "West", folder->column_ids(1, 1, 4), times, levels);
+    write_water_level_string(folder->file("bc.h5"), "West", folder->column_ids(1, 1, 4), times, levels, salinity);
     return folder;
 }
 
@@ -340,9 +341,10 @@ std::unique_ptr<test::RunFolder> whole_bay_run()
     return whole;
 }
 
-// The state at 2 hours of two runs agrees to the single precision the hot-start file stores; the
-// bay still moves.
-void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder& split)
+// The state at 2 hours of two runs agrees to the single precision the hot-start file stores, as
+// an hour of flow carries its rounding along; the bay still moves.
+void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder& split,
+                             double tolerance = 1.0e-6)
 {
     double largest_flow = 0.0;
     for (const char* field : {"ETA", "U", "V", "Qx", "Qy"}) {
@@ -354,7 +356,7 @@ void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder
         ASSERT_EQ(b.times, std::vector<double>{7200.0}) << field;
         ASSERT_EQ(a.values.size(), b.values.size());
         for (std::size_t i = 0; i < a.values.size(); ++i) {
-            EXPECT_NEAR(b.values[i], a.values[i], 1.0e-6) << field << ", cell " << i + 1;
+            EXPECT_NEAR(b.values[i], a.values[i], tolerance) << field << ", cell " << i + 1;
             if (std::string(field) == "Qx")
                 largest_flow = std::max(largest_flow, std::fabs(double(a.values[i])));
         }
@@ -474,6 +476,73 @@ TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
     expect_same_observations_after(whole->path(), chain->path(), 1.0,
                                    {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), chain->file("bay_sol.h5"));
+}
+
+// --- An estuary: salinity, a river and rain ----------------------------------------------------
+
+// The bay of bay_folder with salt water at its west boundary (30 ppt rising to 32), a river of
+// fresh water coming in through its east side, and rain: a salinity card file switches salinity on
+// (20 ppt at the start) with both boundary salinities, and every hour has its rain record.
+std::unique_ptr<test::RunFolder> estuary_folder()
+{
+    std::unique_ptr<test::RunFolder> folder = bay_folder({{0.0, 3.0}, {30.0, 32.0}});
+    write_discharge_string(folder->file("river.h5"), "River", folder->column_ids(8, 1, 4), {0.0, 3.0},
+                           {-1.5, -1.5}, {{0.0, 3.0}, {0.0, 0.0}});
+    std::ofstream(folder->file("salinity_transport.ktcards"))
+        << "SALINITY_IC 20\nSALT_WSE_BC_INPUT bc.h5\nSALT_FLOW_BC_INPUT river.h5\n"
+        << "GLOBAL_SALT_CONC_OUTPUT 'Datasets/Solution/salinity'\n";
+    std::ofstream(folder->file("rain.txt")) << "0.004 0.001\n0.0 0.002\n0.010, 0.0\n";
+    return folder;
+}
+
+void write_estuary_control(const test::RunFolder& folder, const std::string& name, const std::string& own_cards)
+{
+    write_bay_control(folder, name,
+                      "QDRIVER_CELLSTRING river.h5 'River'\n"
+                      "SALINITY_CALC_INTERVAL 60\n"
+                      "RF_FILENAME rain.txt\n"
+                      "RF_FRAC_RO 0.5\n" +
+                          own_cards);
+}
+
+// The estuary for two hours in one go, and as an hour continued from its hot start for another:
+// the same salinity at the end (to the single precision of the stored state, carried through an
+// hour of salt moving in and out), the same salinity series at the observation cells, and the
+// rain of the hour at the restart applied once, by the continued run.
+TEST(ContinuedProgramRun, EstuaryWithSalinityAndRainEndsWhereTheUninterruptedRunEnds)
+{
+    const std::unique_ptr<test::RunFolder> whole = estuary_folder();
+    write_estuary_control(*whole, "whole.ktcards", "DURATION_RUN 2\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*whole, "whole.ktcards");
+
+    const std::unique_ptr<test::RunFolder> split = estuary_folder();
+    write_estuary_control(*split, "first.ktcards", "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_estuary_control(*split, "second.ktcards",
+                          "DURATION_RUN 1\nINITIAL_STARTUP_FILE hot.h5\n"
+                          "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*split, "first.ktcards");
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+
+    // The density the salinity gives couples the flow to the salt, and salt fronts where the river
+    // meets the bay carry the rounding of the restored levels further than the plain bay does: the
+    // flows agree to 1e-5 m2/s, the levels to a few 1e-6 m.
+    expect_same_final_state(*whole, *split, 1.0e-5);
+    const test::StoredDataset a = test::read_dataset(whole->file("final.h5"), "HotstartInfo/SALT.CONC");
+    const test::StoredDataset b = test::read_dataset(split->file("final.h5"), "HotstartInfo/SALT.CONC");
+    ASSERT_EQ(a.values.size(), b.values.size());
+    float freshest = 40.0f, saltiest = 0.0f;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        EXPECT_NEAR(b.values[i], a.values[i], 1.0e-4) << "cell " << i + 1;
+        freshest = std::min(freshest, a.values[i]);
+        saltiest = std::max(saltiest, a.values[i]);
+    }
+    EXPECT_LT(freshest, 19.0f) << "the river freshens the east of the bay";
+    EXPECT_GT(saltiest, 21.0f) << "the sea salts the west";
+    expect_same_observations_after(whole->path(), split->path(), 1.0, {"site_eta.txt"});
+    expect_same_observations_after(whole->path(), split->path(), 1.0, {"salinity_conc.txt"}, 1.0e-4);
+    const std::vector<float> levels =
+        test::read_dataset(whole->file("bay_sol.h5"), "Datasets/Solution/salinity", 9).values;
+    EXPECT_EQ(levels.size(), 32u) << "the salinity is written with the water level";
 }
 
 } // namespace

@@ -27,6 +27,7 @@ constexpr const char* eddy = "Datasets/Solution/Eddy_Viscosity";
 constexpr const char* vel = "Datasets/Solution/vel";
 constexpr const char* vel_mag = "Datasets/Solution/vel_mag";
 constexpr const char* morph = "Datasets/Solution/morph";
+constexpr const char* salt = "Datasets/Solution/Salinity";
 
 std::size_t count_of(const std::string& text, const std::string& part)
 {
@@ -59,6 +60,8 @@ protected:
         s.vel_mag_output = {s.solution_file, vel_mag, "vel_mag"};
         s.global_morphology_output = {s.solution_file, morph, "morph"};
         s.morph_out_times_list = 1;
+        s.calc_salinity = true; // no GLBL_SALT_CONC_OUTPUT: the salinity goes next to the level
+        m.salinity.record.c.fill(30.0f);
     }
 
     void write_at(double hours)
@@ -97,8 +100,9 @@ TEST_F(GlobalOutput, SolutionFileIsTiedToTheGridAndHoldsEveryDatasetOfItsGroups)
     const struct {
         const char* path;
         const char* kind;
-    } expected[] = {{elev, "DATASET SCALAR"}, {wet_dry, "DATASET SCALAR"}, {eddy, "DATASET SCALAR"},
-                    {vel, "DATASET VECTOR"},  {vel_mag, "DATASET SCALAR"}, {morph, "DATASET SCALAR"}};
+    } expected[] = {{elev, "DATASET SCALAR"},    {wet_dry, "DATASET SCALAR"}, {salt, "DATASET SCALAR"},
+                    {eddy, "DATASET SCALAR"},    {vel, "DATASET VECTOR"},     {vel_mag, "DATASET SCALAR"},
+                    {morph, "DATASET SCALAR"}};
     for (const auto& e : expected) {
         zarn::Group dataset;
         ASSERT_EQ(zarn::zr_open_group(file, e.path, dataset), zarn::ok) << e.path;
@@ -151,7 +155,9 @@ TEST_F(GlobalOutput, DryCellsAndLandAreMarkedAndWetCellsCarryTheirValues)
     EXPECT_EQ(stored(eddy, g), 0.25f);
     EXPECT_EQ(stored(vel_mag, g), 0.5f); // a 3-4-5 triangle
     EXPECT_EQ(stored(vel_mag, dry), -999.0f);
-    // The bed depth needs no water.
+    // The bed depth and the salinity need no water.
+    EXPECT_EQ(stored(salt, dry), 30.0f);
+    EXPECT_EQ(stored(salt, land), -999.0f);
     EXPECT_EQ(stored(morph, dry), -0.5f);
     EXPECT_EQ(stored(morph, land), -999.0f);
     EXPECT_EQ(stored(morph, g), 5.0f);
@@ -300,6 +306,21 @@ TEST_F(GlobalOutput, NaNVelocityIsMarkedInVelocityAndMagnitude)
     EXPECT_EQ(velocity.at(at), -888.0f);
     EXPECT_EQ(velocity.at(at + 1), -888.0f);
     EXPECT_EQ(stored(vel_mag, test::wet_grid_cell), -888.0f);
+}
+
+// The salinity dataset goes where GLBL_SALT_CONC_OUTPUT puts it; a NaN salinity is marked and
+// named, and stops the run after the call.
+TEST_F(GlobalOutput, NaNSalinityIsMarkedAndNamed)
+{
+    m.settings.calc_salinity = true;
+    m.settings.glbl_salt_conc_output = {m.settings.solution_file, "Datasets/Solution/salt", "salt"};
+    initialize_output_lists_cwr(m);
+    m.salinity.record.c.fill(12.0f);
+    m.salinity.record.c(cell_of(m, test::wet_grid_cell)) = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(write_at(0.0), FatalError);
+    EXPECT_EQ(count_of(rep.console_text(), " ERROR: NaN VALUE FOUND IN \"SALT CONC\""), 1u) << rep.console_text();
+    EXPECT_EQ(stored("Datasets/Solution/salt", test::wet_grid_cell), -888.0f);
+    EXPECT_EQ(stored("Datasets/Solution/salt", test::wet_grid_cell - 1), 12.0f);
 }
 
 TEST_F(GlobalOutput, ListSetUpSkipsTimesBeforeTheClock)

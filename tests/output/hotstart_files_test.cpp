@@ -12,6 +12,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output_basin.hpp"
+#include "salinity/salinity.hpp"
 
 namespace ktz {
 namespace {
@@ -195,6 +196,7 @@ TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndTheReaderGivesThemBack)
     for (OutputGroup& group : restored.outputs.groups)
         group.k = 1;
     restored.transport.dh.resize(restored.cells.ncells_all, 0.0);
+    initialize_salinity(restored, rep); // the transport set-up comes before the initial state
     initialize_cold_hot_start_zr_cwr(restored, rep);
     for (int i = 1; i <= m.cells.ncells_all; ++i)
         ASSERT_EQ(restored.transport.dh(i), double(static_cast<float>(0.001 * i))) << "BED of cell " << i;

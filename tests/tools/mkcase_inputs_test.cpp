@@ -198,6 +198,10 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--tide", "south", "M2", "-0.5", "0"}, "--tide: needs a number of 0 or more, found \"-0.5\""},
         {{"--cells", "10", "0"}, "--cells: needs a whole number from 1 to 100000, found \"0\""},
         {{"--name", "my case"}, "--name: takes letters, digits, '-' and '_' only"},
+        {{"--salinity", "-2"}, "--salinity: needs a number of 0 or more, found \"-2\""},
+        {{"--boundary-salinity", "up", "0"}, "--boundary-salinity: needs a side north, east, south or west"},
+        {{"--boundary-salinity", "west", "-3"}, "--boundary-salinity: needs a salinity of 0 or more, found \"-3\""},
+        {{"--runoff", "1.5"}, "--runoff: needs a share from 0 to 1, found \"1.5\""},
         {{"--options", dir.file("bad.opts")}, dir.file("bad.opts") + ", line 3: --manning: needs a number, found \"0,03\""},
         {{"--options", dir.file("none.opts")}, "--options: the options file \"" + dir.file("none.opts") + "\" cannot be opened"},
         {{"a", "b"}, "one run folder only: found \"a\" and \"b\""},
@@ -252,8 +256,9 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
                                "--observe-every", "--threads", "--sediment", "--grain-size",
                                "--transport-coefficient", "--threshold", "--morph-accel", "--transport-every",
                                "--morphology-every", "--morph-start", "--porosity", "--slope-coefficient",
-                               "--avalanching", "--repose-angle", "--name", "--force", "--options", "--help",
-                               "--tide-phases", "--start", "--time-zone", "--nodal-update"}) {
+                               "--avalanching", "--repose-angle", "--salinity", "--boundary-salinity",
+                               "--salinity-interval", "--rain", "--runoff", "--name", "--force", "--options",
+                               "--help", "--tide-phases", "--start", "--time-zone", "--nodal-update"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

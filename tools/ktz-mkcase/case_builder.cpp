@@ -164,13 +164,13 @@ void write_boundaries(const CaseOptions& o, const CasePlan& plan, const fs::path
     const std::string file = (folder / boundary_file_name(o)).string();
     for (const BoundaryString& s : plan.strings) {
         switch (s.kind) {
-        case BoundaryKind::tide: write_tidal_string(file, s.group, s.cells); break;
+        case BoundaryKind::tide: write_tidal_string(file, s.group, s.cells, s.salinity); break;
         case BoundaryKind::level:
-            write_water_level_string(file, s.group, s.cells, s.series.times, s.series.values);
+            write_water_level_string(file, s.group, s.cells, s.series.times, s.series.values, s.salinity);
             break;
         case BoundaryKind::discharge:
             write_discharge_string(file, s.group, s.cells, s.series.times,
-                                   face_discharges(s.series, s.side, s.cells.size()));
+                                   face_discharges(s.series, s.side, s.cells.size()), s.salinity);
             break;
         }
     }
@@ -205,6 +205,49 @@ void sediment_cards(const CaseOptions& o, std::ostringstream& c)
       << "GLOBAL_MORPHOLOGY_OUTPUT " << sol << " \"" << kBedDepthDataset << "\"\n"
       << "TRANS_OUT_TIMES_LIST 1\n"
       << "MORPH_OUT_TIMES_LIST 1\n";
+}
+
+// The salinity of each --boundary-salinity onto the boundary string of its side.
+void plan_boundary_salinity(const CaseOptions& o, CasePlan& p)
+{
+    std::set<Side> given;
+    for (const BoundarySalinity& b : o.boundary_salinity) {
+        const std::string option = std::string("--boundary-salinity ") + side_name(b.side) + ": ";
+        if (!given.insert(b.side).second) fail(b.origin, option + "the salinity of this side is given twice");
+        BoundaryString* string = nullptr;
+        for (BoundaryString& s : p.strings)
+            if (s.side == b.side) string = &s;
+        if (!string)
+            fail(b.origin, option + "there is no boundary on the " + side_name(b.side) +
+                               " side (--tide, --level or --discharge)");
+        if (b.value) {
+            string->salinity = {{0.0, o.duration}, {*b.value, *b.value}};
+            continue;
+        }
+        const Series series = read_series(b.file);
+        check_covers_run(series, b.file, o.duration);
+        for (std::size_t k = 0; k < series.values.size(); ++k)
+            if (series.values[k] < 0.0)
+                fail(Origin{b.file, 0}, "the salinity " + number(series.values[k]) + " at " +
+                                            number(series.times[k]) + " h is below 0");
+        string->salinity = {series.times, series.values};
+    }
+}
+
+// The rain file in millimetres, as the model's records in metres; it must hold every hour the run
+// applies.
+void plan_rain(const CaseOptions& o, CasePlan& p)
+{
+    const RainHours hours = read_rain(o.rain);
+    const int needed = rain_hours_needed(o.duration, p.timestep);
+    if (static_cast<int>(hours.rain.size()) < needed)
+        fail(o.rain_origin, "--rain " + o.rain + ": the file holds " + count_of(hours.rain.size(), "hour") +
+                                " of rain; the run of " + number(o.duration) + " h needs " +
+                                count_of(static_cast<std::size_t>(needed), "hour") + ", one line for each");
+    for (std::size_t k = 0; k < hours.rain.size(); ++k) {
+        p.rain.push_back(hours.rain[k] / 1000.0);
+        p.evaporation.push_back(hours.evaporation[k] / 1000.0);
+    }
 }
 
 } // namespace
@@ -274,12 +317,12 @@ CasePlan plan_case(const CaseOptions& o)
     };
     if (o.tide_side) {
         p.strings.push_back({BoundaryKind::tide, *o.tide_side, take(*o.tide_side, o.tide_origin, "--tide"), {},
-                             "Boundaries/Tide"});
+                             "Boundaries/Tide", {}});
     }
     int count = 0;
     for (const SeriesBoundary& level : o.levels) {
         BoundaryString s{BoundaryKind::level, level.side, take(level.side, level.origin, "--level"),
-                         read_series(level.file), ""};
+                         read_series(level.file), "", {}};
         check_covers_run(s.series, level.file, o.duration);
         s.group = "Boundaries/Level" + std::to_string(++count) + capitalised(side_name(level.side));
         p.strings.push_back(std::move(s));
@@ -287,7 +330,7 @@ CasePlan plan_case(const CaseOptions& o)
     count = 0;
     for (const SeriesBoundary& q : o.discharges) {
         BoundaryString s{BoundaryKind::discharge, q.side, take(q.side, q.origin, "--discharge"), read_series(q.file),
-                         ""};
+                         "", {}};
         check_covers_run(s.series, q.file, o.duration);
         check_discharge_side(b, s, q.origin);
         s.group = "Boundaries/Discharge" + std::to_string(++count) + capitalised(side_name(q.side));
@@ -313,7 +356,20 @@ CasePlan plan_case(const CaseOptions& o)
 
     p.courant_timestep = !o.timestep;
     p.timestep = o.timestep ? *o.timestep : courant_timestep(b);
+    plan_boundary_salinity(o, p);
+    if (!o.rain.empty()) plan_rain(o, p);
     return p;
+}
+
+int rain_hours_needed(double duration, double timestep)
+{
+    // The run's steps as the model counts them; the last one starts at (steps - 1) dt.
+    const double steps = std::trunc(duration * 3600.0 / timestep + 1.0);
+    const double last_start = (steps - 1.0) * timestep;
+    int hours = 0;
+    while (3600.0 * (hours + 1) - timestep / 2.0 < last_start)
+        ++hours;
+    return hours;
 }
 
 std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
@@ -398,6 +454,16 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
         }
     }
 
+    if (o.salinity) {
+        c << "\n! Salinity: the initial and boundary salinities are in " << kSalinityFileName << "\n";
+        if (o.salinity_interval) c << "SALINITY_CALC_INTERVAL " << number(*o.salinity_interval) << "   ! seconds\n";
+    }
+    if (!o.rain.empty()) {
+        c << "\n! Rain and evaporation of each hour (m), from " << fs::path(o.rain).filename().string() << "\n"
+          << "RF_FILENAME \"" << kRainFileName << "\"\n"
+          << "RF_FRAC_RO " << number(o.runoff) << "   ! share of the rain a dry cell gets\n";
+    }
+
     c << "\n! Solution: water level and velocity" << (o.sediment.on ? ", transport rate and bed depth" : "")
       << " every " << number(o.output_every) << " hours\n"
       << "GLOBAL_WATER_LEVEL_OUTPUT " << sol << " \"" << kWaterLevelDataset << "\"\n"
@@ -408,7 +474,8 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
     if (o.sediment.on) sediment_cards(o, c);
     if (!plan.observe.empty()) {
         c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt"
-          << (o.sediment.on ? ", obs_qsx.txt, obs_qsy.txt (transport rates, m2/s)" : "") << "\n"
+          << (o.sediment.on ? ", obs_qsx.txt, obs_qsy.txt (transport rates, m2/s)" : "")
+          << (o.salinity ? ", salinity_conc.txt" : "") << "\n"
           << "ELEV_OBS_CELLS_BEGIN\n";
         for (const int id : plan.observe) c << " " << id << "\n";
         c << "ELEV_OBS_CELLS_END\n"
@@ -417,6 +484,27 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
           << "U_TIME_SERIES_OUTPUT \"obs.dat\"\n"
           << "V_TIME_SERIES_OUTPUT \"obs.dat\"\n";
     }
+    return c.str();
+}
+
+std::string salinity_file_text(const CaseOptions& o, const CasePlan& plan)
+{
+    std::string bc = boundary_file_name(o);
+    bc.insert(bc.begin(), '"');
+    bc.push_back('"');
+    bool levels = false, discharges = false;
+    for (const BoundaryString& s : plan.strings) {
+        levels = levels || s.kind != BoundaryKind::discharge;
+        discharges = discharges || s.kind == BoundaryKind::discharge;
+    }
+    std::ostringstream c;
+    c << "! Written by ktz-mkcase: salinity transport, read beside " << kControlFileName << "\n"
+      << "SALINITY_IC " << number(o.salinity.value_or(0.0)) << "   ! ppt in every cell at the start\n";
+    // The boundary salinities come from the strings' groups in the boundary file; a string without
+    // one brings water of the initial salinity.
+    if (levels) c << "SALT_WSE_BC_INPUT " << bc << "\n";
+    if (discharges) c << "SALT_FLOW_BC_INPUT " << bc << "\n";
+    c << "GLOBAL_SALT_CONC_OUTPUT \"" << kSalinityDataset << "\"\n";
     return c.str();
 }
 
@@ -443,11 +531,19 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     TemporaryFolder temp(parent / ("." + base + ".new-XXXXXX"));
     write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
     if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
-    {
-        std::ofstream out(temp.path() / kControlFileName);
-        out << control_file_text(o, plan);
+    const auto write_text = [&](const char* name, const std::string& text) {
+        std::ofstream out(temp.path() / name);
+        out << text;
         out.close();
-        if (!out) throw InputError((temp.path() / kControlFileName).string() + ": cannot be written");
+        if (!out) throw InputError((temp.path() / name).string() + ": cannot be written");
+    };
+    write_text(kControlFileName, control_file_text(o, plan));
+    if (o.salinity) write_text(kSalinityFileName, salinity_file_text(o, plan));
+    if (!o.rain.empty()) {
+        std::string records;
+        for (std::size_t k = 0; k < plan.rain.size(); ++k)
+            records += number(plan.rain[k]) + " " + number(plan.evaporation[k]) + "\n";
+        write_text(kRainFileName, records);
     }
 
     // mkdtemp made the folder for its owner only; a run folder gets the usual permissions.
@@ -497,9 +593,21 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
           << (o.sediment.morph_start ? number(*o.sediment.morph_start) + " h" : std::string("the end of the ramp"))
           << "\n";
     }
+    if (o.salinity) {
+        d << "  salinity    " << number(*o.salinity) << " ppt at the start";
+        for (const BoundaryString& s : plan.strings) {
+            if (s.salinity.values.empty()) continue;
+            const double low = *std::min_element(s.salinity.values.begin(), s.salinity.values.end());
+            const double high = *std::max_element(s.salinity.values.begin(), s.salinity.values.end());
+            d << ", " << side_name(s.side) << " " << number(low) << (high > low ? " to " + number(high) : "") << " ppt";
+        }
+        d << "\n";
+    }
+    if (!plan.rain.empty()) d << "  rain        " << count_of(plan.rain.size(), "hour") << " from " << o.rain << "\n";
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
-      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";
+      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << (o.salinity ? std::string(", ") + kSalinityFileName : "")
+      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName) << "\n";
     return d.str();
 }
 

@@ -274,6 +274,55 @@ const std::vector<Option>& option_table()
              o.discharges.push_back({side(v[0], "--discharge"), file_name(v[1]), v[0].origin});
          }},
 
+        // --- Salinity and rain -------------------------------------------------------------------
+        {"--salinity", {"S"},
+         "Carry salinity: S is the initial salinity of every cell (ppt). The salt water is denser\n"
+         "and pushes on the flow. Salinity is written to the solution file with the water level\n"
+         "and, at the observation points, to salinity_conc.txt. Example: --salinity 30",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.salinity = not_negative(v[0], "--salinity");
+             o.salinity_origin = v[0].origin;
+         }},
+        {"--boundary-salinity", {"SIDE", "S|FILE"},
+         "The salinity of the water the boundary on SIDE brings in: a number (ppt), or a file of\n"
+         "lines of time (hours) and salinity (ppt). A boundary without it brings water of the\n"
+         "initial salinity. Needs --salinity. Example: --boundary-salinity north 0",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             BoundarySalinity b;
+             b.side = side(v[0], "--boundary-salinity");
+             b.origin = v[0].origin;
+             if (const std::optional<double> value = parse_number(v[1].text)) {
+                 if (*value < 0.0)
+                     refuse(v[1], "--boundary-salinity", "needs a salinity of 0 or more, found " + in_quotes(v[1].text));
+                 b.value = *value;
+             } else {
+                 b.file = file_name(v[1]);
+             }
+             o.boundary_salinity.push_back(b);
+         }},
+        {"--salinity-interval", {"SECONDS"},
+         "Time between two salinity updates, with the flows averaged over it (s; default: every\n"
+         "time step). Keep it short enough that no cell loses more water in it than it holds.\n"
+         "Example: --salinity-interval 60",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.salinity_interval = not_negative(v[0], "--salinity-interval");
+         }},
+        {"--rain", {"FILE"},
+         "Rain and evaporation over the whole model: FILE holds one line per hour of the run, from\n"
+         "the first, with the rain and the evaporation of that hour in millimetres. Wet cells get\n"
+         "the rain less the evaporation at the end of each hour, dry cells the --runoff share of\n"
+         "the rain; salinity is diluted accordingly. Example: --rain storm.txt",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.rain = file_name(v[0]);
+             o.rain_origin = v[0].origin;
+         }},
+        {"--runoff", {"F"},
+         "Share of the rain that reaches the water of a dry cell (0 to 1, default 0). Example: --runoff 0.3",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.runoff = not_negative(v[0], "--runoff");
+             if (o.runoff > 1.0) refuse(v[0], "--runoff", "needs a share from 0 to 1, found " + in_quotes(v[0].text));
+         }},
+
         // --- Physics, time, output --------------------------------------------------------------
         {"--manning", {"N"},
          "Manning's roughness coefficient of every cell (default 0.025). Example: --manning 0.03",
@@ -563,6 +612,9 @@ void check_options(const CaseOptions& o)
         fail(o.time_zone_origin, "--time-zone only places the start against Greenwich phases: add --tide-phases greenwich");
     if (o.nodal_daily && !o.greenwich)
         fail(o.nodal_origin, "--nodal-update only applies to Greenwich phases: add --tide-phases greenwich");
+    if (!o.boundary_salinity.empty() && !o.salinity)
+        fail(o.boundary_salinity.front().origin,
+             "--boundary-salinity needs --salinity, the initial salinity that switches salinity on");
     if (o.output_every > o.duration)
         fail(command_line, "--output-every " + plain_number(o.output_every) + " h is longer than the run of " + plain_number(o.duration) + " h (--duration)");
 }

@@ -46,6 +46,15 @@ struct SeriesBoundary {
     Origin origin;     // where the option was given
 };
 
+// The salinity of the water a boundary on `side` brings in: a constant, or a series in a
+// two-column text file (hours, ppt).
+struct BoundarySalinity {
+    Side side = Side::west;
+    std::optional<double> value; // ppt; empty: the series in `file`
+    std::string file;
+    Origin origin;
+};
+
 struct CaseOptions {
     std::string folder;                 // the run folder to write
 
@@ -69,6 +78,17 @@ struct CaseOptions {
     Origin nodal_origin;
     std::vector<SeriesBoundary> levels;
     std::vector<SeriesBoundary> discharges;
+
+    // Salinity: on when an initial salinity is given.
+    std::optional<double> salinity;     // initial salinity of every cell (ppt)
+    Origin salinity_origin;
+    std::vector<BoundarySalinity> boundary_salinity;
+    std::optional<double> salinity_interval; // s; empty: every time step
+
+    // Rain and evaporation, one record per hour in a text file (mm).
+    std::string rain;
+    Origin rain_origin;
+    double runoff = 0.0;                // share of the rain a dry cell gets
 
     // Physics, time and output.
     double manning = 0.025;
