@@ -245,8 +245,34 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
 }
 
+// The along-boundary set-up of every water-level string, when the run keeps it (radiation stresses
+// or wind): the set-up and the along-boundary flow it had built come back under the record's label
+// (".ETA", ".Q", ".QN"); its pair geometry is the grid's and is built anew. A file of a run without
+// them (waves or wind added to a continued run) leaves the set-up to start from zero, as at a cold
+// start; a record of another length is another string, and stops the run.
+void read_wave_setup_records(Model& m, const HotStartFile& hot, int k, Reporter& rep)
+{
+    if (!m.bc.wabc_on) return;
+    for (WaveSetupRecord& r : m.bc.wabc) {
+        zarn::Group probe;
+        if (zarn::zr_open_group(hot.info, r.label + ".ETA", probe) < 0) {
+            rep.both(" NO ALONG-BOUNDARY SET-UP " + r.label + " IN " + hot.name + ": IT STARTS FROM ZERO");
+            continue;
+        }
+        const std::pair<const char*, std::vector<float>*> fields[] = {
+            {".ETA", &r.setup}, {".Q", &r.q}, {".QN", &r.last_q}};
+        for (const auto& [suffix, field] : fields) {
+            const std::string name = r.label + suffix;
+            zarn::Group dataset;
+            if (zarn::zr_open_group(hot.info, name, dataset) < 0)
+                stop_initializing(hot, " CANNOT OPEN HOT START DATASET " + name);
+            *field = read_field(hot, dataset, name.c_str(), k, r.cells.size(), true);
+        }
+    }
+}
+
 // The optional records, as far as the run keeps them, and the run counters.
-void read_optional_records(Model& m, const HotStartFile& hot, int k)
+void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& rep)
 {
     const Settings& s = m.settings;
     const std::size_t cells = static_cast<std::size_t>(m.cells.ncells_all);
@@ -257,11 +283,11 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
         return dataset;
     };
 
-    // With a WAVE_RSTRESS_DATASET the per-cell arrays of the tidal, MULTI_HDRIVER and
-    // MULTI_VDRIVER cell strings (name + ".SGN", ".RAD", ".CELL", ".Q", ".QN", ".ETA", ".DEL",
-    // ".WDTH") come back here, and with sediment transport "BED" into dh, then "ADSS.CONC" or
-    // "NET.CONC" and "COHES.CONC" with each cell's water volume (eta + depth) dx dy: they are read
-    // when the boundary strings and the transport records join the model.
+    read_wave_setup_records(m, hot, k, rep);
+
+    // With sediment transport "BED" into dh, then "ADSS.CONC" or "NET.CONC" and "COHES.CONC"
+    // with each cell's water volume (eta + depth) dx dy: they are read when the transport records
+    // join the model.
 
     if (s.calc_salinity) {
         // The salinity records' water volumes follow with the salinity transport.
@@ -309,7 +335,7 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
         derive_restored_state(m);
-        read_optional_records(m, hot, k);
+        read_optional_records(m, hot, k, rep);
     }
     schedule_auto_hot_starts(m, rep, start_hours);
 }

@@ -80,6 +80,24 @@ CellValue velocity_magnitude(const Model& m, int i)
     return {wet_for_output(m, i) ? std::sqrt(u * u + v * v) : no_value};
 }
 
+// --- Atmospheric fields --------------------------------------------------------------------------
+
+// The wind stress of a wet cell; its NaN is reported as a velocity's.
+CellValue wind_stress(const Model& m, int i)
+{
+    const float x = m.forcing.tauwx(i);
+    const float y = m.forcing.tauwy(i);
+    if (std::isnan(x) || std::isnan(y)) return nan_value();
+    if (!wet_for_output(m, i)) return {no_value, no_value};
+    return {x, y};
+}
+
+// The pressure head of every cell, wet or dry, absolute (m of water).
+CellValue pressure_head(const Model& m, int i)
+{
+    return {m.forcing.patm(i)};
+}
+
 // --- Morphology group ----------------------------------------------------------------------------
 
 CellValue bed_depth(const Model& m, int i)
@@ -94,7 +112,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 6> datasets = {{
+const std::array<SolutionDataset, 8> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
@@ -104,12 +122,19 @@ const std::array<SolutionDataset, 6> datasets = {{
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
      eddy_viscosity},
+    // Written whenever pressure forcing runs (its cards given, and the gridded wind it needs).
+    {OutputGroupName::wse, "PRESSURE", nullptr, DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.forcing.pressure.on; },
+     [](const Model&) { return std::string("Datasets/Simulation/PressureFld"); }, pressure_head},
     {OutputGroupName::vel, "GLOBAL_VELOCITY_OUTPUT", "VELOCITY", DatasetKind::vector, no_value, always,
      [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity},
     // Its NaN is the velocity's, reported there.
     {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+    {OutputGroupName::vel, "WIND_SPATIAL", "VELOCITY", DatasetKind::vector, no_value,
+     [](const Model& m) { return m.settings.wind_field; },
+     [](const Model&) { return std::string("Datasets/Simulation/WndStressFld"); }, wind_stress},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
 }};
