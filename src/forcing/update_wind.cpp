@@ -133,9 +133,11 @@ void set_outside_pressure(Model& m)
 // Moves the pair of snapshots on until they bracket the clock T, reading each new one with
 // `read_next` into the second slot; returns the weight of the second snapshot at T. The decision
 // is the series rule of locate_in_series over the two held times and the next one in the file.
+// Once the clock has passed the file's last snapshot by more than a step (the last step of a run
+// may pass the end of the run by a fraction of one) the console is told, once, that it holds.
 template <class ReadNext>
-double advance_snapshots(OceanweatherFile& file, SnapshotPair& p, double t, Reporter& rep, const char* what,
-                         ReadNext&& read_next)
+double advance_snapshots(OceanweatherFile& file, SnapshotPair& p, double t, double step_hours, Reporter& rep,
+                         const char* what, ReadNext&& read_next)
 {
     for (;;) {
         const double window[3] = {p.t_a, p.t_b, file.next_time};
@@ -143,7 +145,7 @@ double advance_snapshots(OceanweatherFile& file, SnapshotPair& p, double t, Repo
         const SeriesPosition pos =
             locate_in_series(std::span<const double>(window, file.next_ready ? 3 : 2), k, t);
         if (pos.k0 == 0) {
-            if (!file.next_ready && t > p.t_b && !file.end_reported) {
+            if (!file.next_ready && t > p.t_b + step_hours && !file.end_reported) {
                 rep.both(" The " + std::string(what) + " of " + file.card + " file \"" + file.name + "\" end at " +
                          fixed(p.t_b, 2) + " hours; the last one holds from then on");
                 file.end_reported = true;
@@ -272,6 +274,7 @@ void update_wind(Model& m, Reporter& rep)
     const Cells& c = m.cells;
     const double t = m.clock.timehrs;
     const double ramp = m.clock.ramp;
+    const double step_hours = m.settings.hydro_timestep / 3600.0;
 
     if (f.wind_curve.on) {
         WindCurve& curve = f.wind_curve;
@@ -284,7 +287,7 @@ void update_wind(Model& m, Reporter& rep)
 
     if (f.wind.on) {
         SnapshotPair& p = f.wind.fields;
-        const double w = advance_snapshots(f.wind.file, p, t, rep, "wind fields", [&] {
+        const double w = advance_snapshots(f.wind.file, p, t, step_hours, rep, "wind fields", [&] {
             const double time = read_wind_snapshot(m, p.bx, p.by);
             rep.console(" read in new wind field at time = " + plain_number(t));
             return time;
@@ -296,7 +299,7 @@ void update_wind(Model& m, Reporter& rep)
     if (f.pressure.on) {
         GriddedPressure& pressure = f.pressure;
         SnapshotPair& p = pressure.fields;
-        const double w = advance_snapshots(pressure.file, p, t, rep, "pressure fields", [&] {
+        const double w = advance_snapshots(pressure.file, p, t, step_hours, rep, "pressure fields", [&] {
             pressure.lowest_a = pressure.lowest_b;
             const double time = read_pressure_snapshot(m, p.bx, pressure.lowest_b);
             set_outside_pressure(m);

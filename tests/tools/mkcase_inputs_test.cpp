@@ -143,6 +143,35 @@ TEST(Series, BadLinesNameFileLineAndValue)
     }
 }
 
+TEST(WindSeries, ReadsTimeSpeedAndDirectionAndNamesBadLines)
+{
+    std::istringstream good("# time(h) speed(m/s) from(deg)\n0 5 180\n6, 25, 225\n6 10 270\n");
+    const WindSeries w = parse_wind_series(good, "gale.txt");
+    EXPECT_EQ(w.times, (std::vector<double>{0.0, 6.0, 6.0})) << "a repeated time is a sudden change";
+    EXPECT_EQ(w.speeds, (std::vector<double>{5.0, 25.0, 10.0}));
+    EXPECT_EQ(w.directions, (std::vector<double>{180.0, 225.0, 270.0}));
+    std::istringstream one("3 12 90\n");
+    EXPECT_EQ(parse_wind_series(one, "gale.txt").times.size(), 1u) << "one line: a constant wind";
+
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0 5\n", "gale.txt, line 1: a wind line holds a time (hours), a speed (m/s) and the direction"},
+        {"0 5 x\n", "gale.txt, line 1: the direction \"x\" is not a number"},
+        {"0 5 180\n-1 5 180\n", "gale.txt, line 2: the time \"-1\" comes before the time of the line before"},
+        {"0 -5 180\n", "gale.txt, line 1: the speed \"-5\" is below 0"},
+        {"# nothing\n", "gale.txt: a wind series needs at least one line"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of([&] {
+            std::istringstream in(c.text);
+            parse_wind_series(in, "gale.txt");
+        });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.text << "\n" << message;
+    }
+}
+
 TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
 {
     const test::TempDir dir;
@@ -206,6 +235,9 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--raster", "a.asc", "--depth", "4", "out"}, "--shape and its options cannot go with --raster"},
         {{"--shape", "basin", "--duration", "1", "--output-every", "2", "out"},
          "--output-every 2 h is longer than the run of 1 h"},
+        {{"--shape", "basin", "--wind", "w.txt", "--oceanweather", "a.win", "a.xy", "out"},
+         "--wind and --oceanweather cannot go together"},
+        {{"--shape", "basin", "--pressure", "a.pre", "out"}, "--pressure needs --oceanweather"},
     };
     for (const auto& c : incomplete) {
         const std::string message = error_of([&] { check_options(parse_command_line(c.args)); });
@@ -219,7 +251,8 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
     for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
                                "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
                                "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--threads", "--name", "--force", "--options", "--help"}) {
+                               "--observe-every", "--threads", "--name", "--force", "--options", "--help", "--wind",
+                               "--oceanweather", "--pressure"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

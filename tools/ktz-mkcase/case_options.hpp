@@ -51,6 +51,15 @@ struct CaseOptions {
     std::vector<SeriesBoundary> levels;
     std::vector<SeriesBoundary> discharges;
 
+    // Wind and atmospheric pressure: a wind series over the whole grid, or Oceanweather fields.
+    std::string wind;                   // --wind FILE, or empty
+    Origin wind_origin;
+    std::string oceanweather_wind;      // --oceanweather WIND_FILE NODE_FILE, or empty
+    std::string oceanweather_nodes;
+    Origin oceanweather_origin;
+    std::string pressure;               // --pressure FILE (Oceanweather), or empty
+    Origin pressure_origin;
+
     // Physics, time and output.
     double manning = 0.025;
     double latitude = 0.0;
