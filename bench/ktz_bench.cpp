@@ -10,7 +10,17 @@
 // Every case runs in a process of its own, so that the peak memory of one case (VmHWM of
 // /proc/self/status, start-up included) is not mixed with another's.
 //
-//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]
+// With --forcing the basin is also driven by wind, pressure or waves (each kind a case of its
+// own; "none" is the hydrodynamics alone):
+//   wind-curve     one wind over the basin (WIND_INPUT_CURVE), 15 m/s veering over the run;
+//   oceanweather   Oceanweather wind and pressure on a 41 x 41 node grid over the basin;
+//   waves          a radiation-stress force and the wave height, period, direction and
+//                  dissipation, datasets of the grid file.
+// Snapshots and records come every 2 minutes of model time (240 steps), far closer than in real
+// storm files (15 minutes to an hour), so that the timed steps include the reading of new ones.
+//
+//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--forcing none,wind-curve,oceanweather,waves]
+//             [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
 // (cells x steps / seconds), the peak memory in bytes per cell, the CPU seconds of the loop (all
@@ -33,6 +43,7 @@
 #include <vector>
 
 #include "driver/run_model.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "driver/time_loop.hpp"
 #include "grid/grid.hpp"
 #include "grid/write_grid_zarn.hpp"
@@ -54,6 +65,7 @@ constexpr double kTimestep = 0.5; // s
 struct Options {
     std::vector<int> sizes = {500, 1000};
     std::vector<int> threads = {1, 2};
+    std::vector<std::string> forcings = {"none"};
     int steps = 0; // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
     fs::path dir; // work folder of the prepared cases
@@ -69,6 +81,19 @@ std::vector<int> int_list(const std::string& text)
     return values;
 }
 
+std::vector<std::string> word_list(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item != "none" && item != "wind-curve" && item != "oceanweather" && item != "waves")
+            throw std::runtime_error("--forcing takes none, wind-curve, oceanweather and waves, found " + item);
+        words.push_back(item);
+    }
+    return words;
+}
+
 int default_steps(int n)
 {
     return std::max(20, static_cast<int>(1.0e8 / (double(n) * n)));
@@ -82,9 +107,14 @@ std::string hotstart_name(int n)
 {
     return "basin" + std::to_string(n) + "_hot.h5";
 }
-std::string control_name(int n, int threads)
+std::string control_name(int n, int threads, const std::string& forcing = "none")
 {
-    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + ".ktcards";
+    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + (forcing == "none" ? "" : "_" + forcing) +
+           ".ktcards";
+}
+std::string forcing_base(int n)
+{
+    return "basin" + std::to_string(n);
 }
 
 // The basin as the grid writer takes it: all water, flat bed.
@@ -102,10 +132,91 @@ ktz::GridSpec basin_grid(int n)
     return g;
 }
 
-void write_control(const fs::path& dir, int n, int threads, bool hot_start)
+// The cards of a forcing.
+std::string forcing_cards(int n, const std::string& forcing)
+{
+    const std::string base = forcing_base(n);
+    if (forcing == "wind-curve") return "WIND_INPUT_CURVE '" + base + "_wind.h5' 'Wind'\n";
+    if (forcing == "oceanweather")
+        return "OCEANWEATHER_WIND_FILE '" + base + ".win'\nOCEANWEATHER_XY_FILE '" + base +
+               ".xy'\nOCEANWEATHER_PRES_FILE '" + base + ".pre'\n";
+    if (forcing == "waves")
+        return "WAVE_RSTRESS_DATASET '" + grid_name(n) + "' 'Waves/rstress'\nWAVE_HEIGHT_DATASET '" + grid_name(n) +
+               "' 'Waves/height'\nWAVE_PERIOD_DATASET '" + grid_name(n) + "' 'Waves/period'\nWAVE_DIRECTION_DATASET '" +
+               grid_name(n) + "' 'Waves/direction'\nWAVE_DISS_DATASET '" + grid_name(n) + "' 'Waves/dissipation'\n";
+    return "";
+}
+
+// The inputs of a forcing for the n x n basin, written once into the work folder (the current
+// folder): snapshots and records every 2 minutes over 20 minutes, each a smooth field over the
+// basin.
+void prepare_forcing(int n, const std::string& forcing)
+{
+    const std::string base = forcing_base(n);
+    const std::string done = base + "_" + forcing + ".ready";
+    if (forcing == "none" || fs::exists(done)) return;
+    const double side = n * kCellSize;
+    if (forcing == "wind-curve") {
+        ktz::write_wind_curve(base + "_wind.h5", "Wind", {0.0, 0.1, 0.2, 0.3}, {15.0, 16.0, 17.0, 18.0},
+                              {200.0, 220.0, 240.0, 260.0});
+    } else if (forcing == "oceanweather") {
+        const int nodes = 41;
+        std::vector<double> x, y;
+        for (int k = 0; k < nodes; ++k) {
+            for (int l = 0; l < nodes; ++l) {
+                x.push_back(-side * 0.05 + side * 1.1 * l / (nodes - 1));
+                y.push_back(-side * 0.05 + side * 1.1 * k / (nodes - 1));
+            }
+        }
+        ktz::write_node_coordinates(base + ".xy", x, y);
+        std::vector<ktz::OceanweatherSnapshot> wind, pressure;
+        for (int s = 0; s <= 10; ++s) {
+            ktz::OceanweatherSnapshot w{2024010100, 2 * s, {{}, {}}}, p{2024010100, 2 * s, {{}}};
+            for (std::size_t k = 0; k < x.size(); ++k) {
+                w.fields[0].push_back(12.0 + 5.0 * std::sin(x[k] / side * 3.0 + 0.3 * s));
+                w.fields[1].push_back(-4.0 + 6.0 * std::cos(y[k] / side * 2.0 - 0.2 * s));
+                p.fields[0].push_back(1000.0 + 10.0 * std::sin((x[k] + y[k]) / side + 0.1 * s));
+            }
+            wind.push_back(w);
+            pressure.push_back(p);
+        }
+        ktz::write_oceanweather_file(base + ".win", nodes, nodes, 0.01, 0.01, 40.0, -70.0, wind);
+        ktz::write_oceanweather_file(base + ".pre", nodes, nodes, 0.01, 0.01, 40.0, -70.0, pressure);
+    } else if (forcing == "waves") {
+        const std::size_t cells = static_cast<std::size_t>(n) * n;
+        std::vector<double> times;
+        std::vector<std::vector<float>> stress, height, period, direction, dissipation;
+        for (int r = 0; r <= 10; ++r) {
+            times.push_back(120.0 * r);
+            std::vector<float> f(2 * cells), h(cells), t(cells), d(cells), e(cells);
+            for (std::size_t g = 0; g < cells; ++g) {
+                const double x = double(g % n) / n, y = double(g / n) / n;
+                f[2 * g] = static_cast<float>(2e-4 * std::sin(6.0 * x + 0.2 * r));
+                f[2 * g + 1] = static_cast<float>(1e-4 * std::cos(4.0 * y));
+                h[g] = static_cast<float>(1.0 + 0.5 * x);
+                t[g] = static_cast<float>(8.0 + y);
+                d[g] = static_cast<float>(250.0 + 20.0 * y + r);
+                e[g] = static_cast<float>(x > 0.8 ? 0.01 : 0.0);
+            }
+            stress.push_back(std::move(f));
+            height.push_back(std::move(h));
+            period.push_back(std::move(t));
+            direction.push_back(std::move(d));
+            dissipation.push_back(std::move(e));
+        }
+        ktz::write_wave_dataset(grid_name(n), "Waves/rstress", 2, times, stress);
+        ktz::write_wave_dataset(grid_name(n), "Waves/height", 1, times, height);
+        ktz::write_wave_dataset(grid_name(n), "Waves/period", 1, times, period);
+        ktz::write_wave_dataset(grid_name(n), "Waves/direction", 1, times, direction);
+        ktz::write_wave_dataset(grid_name(n), "Waves/dissipation", 1, times, dissipation);
+    }
+    std::ofstream(done) << "ready\n";
+}
+
+void write_control(const fs::path& dir, int n, int threads, bool hot_start, const std::string& forcing = "none")
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
-    std::ofstream out(dir / control_name(n, threads));
+    std::ofstream out(dir / control_name(n, threads, forcing));
     out << "KTZ-FLOW 3.75\n"
         << "GRID_FILE '" << grid_name(n) << "'\n"
         << "BATHYMETRY_DATASET '" << grid_name(n) << "' '" << paths.bathymetry_dataset << "'\n"
@@ -118,6 +229,7 @@ void write_control(const fs::path& dir, int n, int threads, bool hot_start)
         << "USE_MIXING_TERMS ON\n"
         << "OPENMP_THREADS " << threads << "\n";
     if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n) << "'\n";
+    out << forcing_cards(n, forcing);
 }
 
 // The grid file, and the hump as a hot-start file at time 0, written from a cold start of the
@@ -168,14 +280,15 @@ long peak_memory_bytes()
 }
 
 // One case in this process: start-up from the control file, then `steps` steps timed.
-int run_case(const Options& o, int n, int threads)
+int run_case(const Options& o, int n, int threads, const std::string& forcing)
 {
     fs::current_path(o.dir);
-    write_control(o.dir, n, threads, true);
+    prepare_forcing(n, forcing);
+    write_control(o.dir, n, threads, true, forcing);
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, threads)}, m, rep);
+    ktz::start_up({control_name(n, threads, forcing)}, m, rep);
     m.profile.on = o.profile;
     const int steps = o.steps > 0 ? o.steps : default_steps(n);
 
@@ -193,8 +306,9 @@ int run_case(const Options& o, int n, int threads)
     double volume = 0.0;
     for (int i = 1; i <= m.cells.ncells; ++i)
         volume += m.hydro.eta(i);
-    std::printf("%5dx%-5d %7d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n, m.cells.ncells,
-                threads, steps, seconds, cells * steps / seconds, double(peak) / cells, cpu, volume / cells);
+    std::printf("%5dx%-5d %-12s %7d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n,
+                forcing.c_str(), m.cells.ncells, threads, steps, seconds, cells * steps / seconds,
+                double(peak) / cells, cpu, volume / cells);
     if (o.profile) {
         for (const std::string& line : ktz::profile_lines(m.profile))
             std::printf("   %s\n", line.c_str());
@@ -224,7 +338,8 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]");
+    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--forcing none,wind-curve,oceanweather,waves]\n"
+              "                 [--steps N] [--profile] [--dir FOLDER]");
 }
 
 } // namespace
@@ -235,6 +350,7 @@ int main(int argc, char** argv)
     o.profile = ktz::profile_requested();
     o.dir = fs::temp_directory_path() / "ktz_bench";
     int case_n = 0, case_threads = 0, prepare_n = 0;
+    std::string case_forcing = "none";
     try {
         for (int k = 1; k < argc; ++k) {
             const std::string a = argv[k];
@@ -246,6 +362,8 @@ int main(int argc, char** argv)
                 o.sizes = int_list(next());
             else if (a == "--threads")
                 o.threads = int_list(next());
+            else if (a == "--forcing")
+                o.forcings = word_list(next());
             else if (a == "--steps")
                 o.steps = std::stoi(next());
             else if (a == "--profile")
@@ -257,6 +375,7 @@ int main(int argc, char** argv)
             else if (a == "--case") {
                 case_n = std::stoi(next());
                 case_threads = std::stoi(next());
+                case_forcing = word_list(next()).at(0);
             } else {
                 usage();
                 return a == "--help" || a == "-h" ? 0 : 2;
@@ -266,7 +385,7 @@ int main(int argc, char** argv)
             prepare(o.dir, prepare_n);
             return 0;
         }
-        if (case_n > 0) return run_case(o, case_n, case_threads);
+        if (case_n > 0) return run_case(o, case_n, case_threads, case_forcing);
     } catch (const ktz::FatalError& e) {
         std::fprintf(stderr, "ktz_bench: %s\n%s\n", e.console_text.c_str(), e.diag_text.c_str());
         return 1;
@@ -277,8 +396,8 @@ int main(int argc, char** argv)
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
                 "mixing on\n");
-    std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds",
-                "updates/s", "bytes/cell", "cpu s");
+    std::printf("%-11s %-12s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "forcing", "cells", "thr", "steps",
+                "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {
@@ -289,12 +408,14 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        for (int t : o.threads) {
-            std::vector<std::string> args = {self,    "--case",      std::to_string(n), std::to_string(t),
-                                             "--dir", o.dir.string()};
-            if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
-            if (o.profile) args.push_back("--profile");
-            failures += run_child(args) != 0;
+        for (const std::string& forcing : o.forcings) {
+            for (int t : o.threads) {
+                std::vector<std::string> args = {self, "--case", std::to_string(n), std::to_string(t), forcing,
+                                                 "--dir", o.dir.string()};
+                if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
+                if (o.profile) args.push_back("--profile");
+                failures += run_child(args) != 0;
+            }
         }
     }
     return failures == 0 ? 0 : 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hydro/exp_log.hpp"
 #include "model/constants.hpp"
 
 namespace ktz {
@@ -121,7 +122,7 @@ inline float wave_force_taper(float force, float face_depth)
 // approximation of the linear dispersion relation (within 0.1 % of it at every depth), in single
 // precision: y = (2 pi / T)^2 H / g, c^2 = g H / (y + 1 / (1 + 0.6522 y + 0.4622 y^2 + 0.0864 y^4 +
 // 0.0675 y^5)), L = c T.
-inline float hunt_wavelength(float period, float depth)
+[[gnu::always_inline]] inline float hunt_wavelength(float period, float depth)
 {
     const float g = static_cast<float>(gravity);
     const float omega = 2.0f * static_cast<float>(pi) / period;
@@ -134,27 +135,59 @@ inline float hunt_wavelength(float period, float depth)
 
 // Bottom orbital velocity amplitude of linear waves of height Hs and period T with wavelength L in
 // depth H: Uw = pi Hs / (T sinh(k H)), k = 2 pi / L, with k H capped at 100 (deep water, Uw = 0 to
-// all precision).
-inline double orbital_velocity(double height, double period, double depth, double wavelength)
+// all precision). sinh from the cell loops' own exponential, so that a loop using it runs several
+// cells per instruction.
+[[gnu::always_inline]] inline double orbital_velocity(double height, double period, double depth,
+                                                      double wavelength)
 {
-    return height * pi / (period * std::sinh(std::min(2.0 * pi * depth / wavelength, 100.0)));
+    const double kh = std::min(2.0 * pi * depth / wavelength, 100.0);
+    const double e = exp_of(kh);
+    return height * pi / (period * ((e - 1.0 / e) / 2.0));
 }
 
 // Wavelength and orbital velocity of a cell. Only a cell with waves (height and period above 0)
 // and water (total depth above 0) has them; elsewhere the wavelength is 1 and the orbital velocity
-// 0, so that nothing downstream divides by a zero period or a zero wavelength.
+// 0, so that nothing downstream divides by a zero period or a zero wavelength. Written as choices
+// between values (the arithmetic runs on harmless stand-ins where there are no waves), so that the
+// cell loop runs several cells per instruction.
 struct WaveKinematics {
     float wavelength = 1.0f;
     float orbital_velocity = 0.0f;
 };
-inline WaveKinematics wave_kinematics(float height, float period, double total_depth)
+[[gnu::always_inline]] inline WaveKinematics wave_kinematics(float height, float period, double total_depth)
 {
-    WaveKinematics k;
-    if (height > 0.0f && period > 0.0f && total_depth > 0.0) {
-        k.wavelength = hunt_wavelength(period, static_cast<float>(total_depth));
-        k.orbital_velocity = static_cast<float>(orbital_velocity(height, period, total_depth, k.wavelength));
-    }
-    return k;
+    const bool waves = height > 0.0f && period > 0.0f && total_depth > 0.0;
+    const float t = waves ? period : 1.0f;
+    const double h = waves ? total_depth : 1.0;
+    const float wavelength = hunt_wavelength(t, static_cast<float>(h));
+    const float uw = static_cast<float>(orbital_velocity(height, t, h, wavelength));
+    return {waves ? wavelength : 1.0f, waves ? uw : 0.0f};
+}
+
+// atan2(y, x) in plain arithmetic, without a library call or a branch, for the cell loops: the
+// angle of the smaller over the larger component (0..1) is brought below tan(pi/12) by
+// atan a = pi/6 + atan((a sqrt 3 - 1) / (a + sqrt 3)) and summed by its series to t^15 (truncation
+// below 2e-11), then turned into its octant. atan2(0, 0) is 0.
+[[gnu::always_inline]] inline double atan2_of(double y, double x)
+{
+    constexpr double sqrt3 = 1.7320508075688772;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double big = std::max(ax, ay), small = std::min(ax, ay);
+    const double a = big > 0.0 ? small / (big > 0.0 ? big : 1.0) : 0.0;
+    const bool reduced = a > 0.2679491924311227;
+    const double t = reduced ? (a * sqrt3 - 1.0) / (a + sqrt3) : a;
+    const double z = t * t;
+    double series = -1.0 / 15.0;
+    series = 1.0 / 13.0 + z * series;
+    series = -1.0 / 11.0 + z * series;
+    series = 1.0 / 9.0 + z * series;
+    series = -1.0 / 7.0 + z * series;
+    series = 1.0 / 5.0 + z * series;
+    series = -1.0 / 3.0 + z * series;
+    double r = (reduced ? pi / 6.0 : 0.0) + (t + t * (z * series));
+    r = ay > ax ? pi / 2.0 - r : r;
+    r = x < 0.0 ? pi - r : r;
+    return y < 0.0 ? -r : r;
 }
 
 } // namespace ktz

@@ -9,6 +9,7 @@
 // the ramp. Directions are turned onto the grid axes when read (value - 360 + grid angle).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "forcing/forcing.hpp"
 #include "forcing/forcing_kernels.hpp"
@@ -141,26 +142,40 @@ void update_waves(Model& m)
     Forcing& f = m.forcing;
     const double* depth = c.depth.data();
     const double* eta = m.hydro.eta.data();
-    const int ncells = c.ncells;
-    auto blend = [e](const CellArray<float>* slot, int i) {
-        return double(slot[0](i)) + (double(slot[1](i)) - slot[0](i)) * e;
-    };
-    const CellFlags& breaking = wp.breaking_slot[e > 0.5 ? 1 : 0];
+    const float* h0 = wp.height_slot[0].data();
+    const float* h1 = wp.height_slot[1].data();
+    const float* t0 = wp.period_slot[0].data();
+    const float* t1 = wp.period_slot[1].data();
+    const float* c0 = wp.cos_slot[0].data();
+    const float* c1 = wp.cos_slot[1].data();
+    const float* s0 = wp.sin_slot[0].data();
+    const float* s1 = wp.sin_slot[1].data();
+    const float* d0 = wp.dissipation_slot[0].data();
+    const float* d1 = wp.dissipation_slot[1].data();
+    const std::uint8_t* breaking = wp.breaking_slot[e > 0.5 ? 1 : 0].data();
+    float* height_out = f.wave_height.data();
+    float* period_out = f.wave_period.data();
+    float* direction_out = f.wave_direction.data();
+    float* dissipation_out = f.wave_dissipation.data();
+    std::uint8_t* breaking_out = f.wave_breaking.data();
+    float* wavelength_out = f.wavelength.data();
+    float* orbital_out = f.wave_orbital_velocity.data();
     // Race-free: iteration i writes only the entries of cell i.
-    #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= ncells; ++i) {
-        const float height = static_cast<float>(blend(wp.height_slot, i) * ramp);
-        const float period = static_cast<float>(blend(wp.period_slot, i));
-        f.wave_height(i) = height;
-        f.wave_period(i) = period;
-        f.wave_direction(i) =
-            static_cast<float>(std::atan2(blend(wp.sin_slot, i), blend(wp.cos_slot, i)) / direction_radians_per_degree);
-        f.wave_dissipation(i) = static_cast<float>(blend(wp.dissipation_slot, i) * density * ramp);
-        f.wave_breaking(i) = breaking(i);
+    #pragma omp parallel
+    for_each_cell(m.hydro.blocks, c, [=](int i, const auto&) __attribute__((always_inline)) {
+        const float height = static_cast<float>((double(h0[i]) + (double(h1[i]) - h0[i]) * e) * ramp);
+        const float period = static_cast<float>(double(t0[i]) + (double(t1[i]) - t0[i]) * e);
+        height_out[i] = height;
+        period_out[i] = period;
+        const double sine = double(s0[i]) + (double(s1[i]) - s0[i]) * e;
+        const double cosine = double(c0[i]) + (double(c1[i]) - c0[i]) * e;
+        direction_out[i] = static_cast<float>(atan2_of(sine, cosine) / direction_radians_per_degree);
+        dissipation_out[i] = static_cast<float>((double(d0[i]) + (double(d1[i]) - d0[i]) * e) * density * ramp);
+        breaking_out[i] = breaking[i];
         const WaveKinematics k = wave_kinematics(height, period, depth[i] + eta[i]);
-        f.wavelength(i) = k.wavelength;
-        f.wave_orbital_velocity(i) = k.orbital_velocity;
-    }
+        wavelength_out[i] = k.wavelength;
+        orbital_out[i] = k.orbital_velocity;
+    });
     // Ghost cells take their donor's values, all but the height.
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
         const int d = c.donor_of(k);

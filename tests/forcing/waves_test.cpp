@@ -57,6 +57,20 @@ TEST(WaveKinematics, HuntsWavelengthOrbitalVelocityAndNoWavesWhereThereAreNone)
     }
 }
 
+TEST(WaveDirection, TheCellLoopsArcTangentAgreesWithTheLibraryInEveryOctant)
+{
+    for (int k = -180; k <= 180; k += 7) {
+        for (double r : {1e-3, 0.7, 250.0}) {
+            const double a = k * pi / 180.0 + 0.013;
+            const double x = r * std::cos(a), y = r * std::sin(a);
+            EXPECT_NEAR(atan2_of(y, x), std::atan2(y, x), 1e-10) << k << " " << r;
+        }
+    }
+    for (const auto& [y, x] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {0.0, -1.0}, {-1.0, 0.0}, {1.0, 1.0}, {-2.0, -2.0}})
+        EXPECT_NEAR(atan2_of(y, x), std::atan2(y, x), 1e-10) << y << " " << x;
+    EXPECT_EQ(atan2_of(0.0, 0.0), 0.0);
+}
+
 TEST(WaveForceTaper, FadesBelowThirtyFiveCentimetresAndVanishesWithoutDepth)
 {
     struct Case {
