@@ -57,6 +57,12 @@ struct OceanweatherFile {
     bool next_ready = false; // the header of the next snapshot has been read
     double next_time = 0.0;  // its time (hours)
     long next_line = 0;      // the line it stands on
+    long long next_date = 0; // its date (YYYYMMDDHH), minutes and day number
+    int next_minutes = 0;
+    double next_day = 0.0;
+    long long date = 0;      // the same of the snapshot read last
+    int minutes = 0;
+    double day = 0.0;
     bool end_reported = false; // the clock has passed the last snapshot, and the console was told
     std::vector<float> values; // one field of the node grid, as read (row by row)
 };

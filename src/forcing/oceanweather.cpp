@@ -102,6 +102,9 @@ void read_next_header(OceanweatherFile& f, int& ilat, int& ilong)
         }
         f.next_time = hours;
         f.next_line = f.line;
+        f.next_date = h.date;
+        f.next_minutes = h.minutes;
+        f.next_day = day;
         f.next_ready = true;
         return;
     }
@@ -165,6 +168,9 @@ double read_oceanweather_snapshot(OceanweatherFile& f, const NodeGrid& grid, int
 {
     const int snapshot = f.snapshots + 1;
     const double time = f.next_time;
+    f.date = f.next_date;
+    f.minutes = f.next_minutes;
+    f.day = f.next_day;
     const std::size_t per_field = static_cast<std::size_t>(grid.ilat) * static_cast<std::size_t>(grid.ilong);
     const std::size_t count = per_field * static_cast<std::size_t>(fields);
     f.values.resize(count); // the first snapshot sizes it; later ones reuse it

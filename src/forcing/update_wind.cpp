@@ -15,6 +15,7 @@
 // snapshots (the open sea far from a storm). Ghost cells take their donor's values.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "boundary/boundary_group.hpp"
@@ -79,10 +80,15 @@ void load_wind_curve(Model& m)
 
 // --- Oceanweather snapshots ------------------------------------------------------------------------
 
+// " date1 " (or " date2 ") with the date of the snapshot read last, its parts and its day number;
+// the second also its time.
 std::string date_line(const char* label, const OceanweatherFile& f, double hours)
 {
-    return std::string(" ") + label + " " + f.name + " snapshot " + std::to_string(f.snapshots) + " hrs = " +
-           fixed(hours, 4);
+    char line[160];
+    std::snprintf(line, sizeof line, " %s %010lld%02d  %04lld %02lld %02lld %02lld %02d  %.6f", label, f.date,
+                  f.minutes, f.date / 1000000, f.date / 10000 % 100, f.date / 100 % 100, f.date % 100, f.minutes,
+                  f.day);
+    return std::string(line) + (f.snapshots > 1 ? " hrs = " + fixed(hours, 4) : "");
 }
 
 // Reads the next wind snapshot, converts its nodes to stresses and maps them onto the cells into

@@ -279,6 +279,13 @@ TEST(GriddedWind, SnapshotsBlendInTimeOnTheCellsAndHoldTheLastOne)
     initialize_stresses(g.m, g.rep);
     EXPECT_NE(g.rep.diag_text().find(" done with first two spatial wind fields"), std::string::npos);
     EXPECT_NE(g.rep.diag_text().find(" done with first two pressure fields"), std::string::npos);
+    EXPECT_NE(g.rep.console_text().find(" date1 200508250000  2005 08 25 00 00  " +
+                                        std::to_string(jd(2005, 8, 25)) + ".000000\n"),
+              std::string::npos)
+        << g.rep.console_text();
+    EXPECT_NE(g.rep.console_text().find(" date2 200508250600  2005 08 25 06 00  " +
+                                        std::to_string(jd(2005, 8, 25)) + ".250000 hrs = 6.0000\n"),
+              std::string::npos);
     ASSERT_TRUE(g.m.forcing.pressure.on);
 
     const Cells& c = g.m.cells;
