@@ -43,8 +43,8 @@
 #include <vector>
 
 #include "driver/run_model.hpp"
-#include "forcing/forcing_file_writer.hpp"
 #include "driver/time_loop.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "grid/grid.hpp"
 #include "grid/write_grid_zarn.hpp"
 #include "model/model.hpp"
@@ -88,7 +88,8 @@ std::vector<std::string> word_list(const std::string& text)
     std::string item;
     while (std::getline(in, item, ',')) {
         if (item != "none" && item != "wind-curve" && item != "oceanweather" && item != "waves")
-            throw std::runtime_error("--forcing takes none, wind-curve, oceanweather and waves, found " + item);
+            throw std::runtime_error("--forcing takes none, wind-curve, oceanweather and waves, found " +
+                                     item);
         words.push_back(item);
     }
     return words;
@@ -109,8 +110,8 @@ std::string hotstart_name(int n)
 }
 std::string control_name(int n, int threads, const std::string& forcing = "none")
 {
-    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + (forcing == "none" ? "" : "_" + forcing) +
-           ".ktcards";
+    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) +
+           (forcing == "none" ? "" : "_" + forcing) + ".ktcards";
 }
 std::string forcing_base(int n)
 {
@@ -141,9 +142,10 @@ std::string forcing_cards(int n, const std::string& forcing)
         return "OCEANWEATHER_WIND_FILE '" + base + ".win'\nOCEANWEATHER_XY_FILE '" + base +
                ".xy'\nOCEANWEATHER_PRES_FILE '" + base + ".pre'\n";
     if (forcing == "waves")
-        return "WAVE_RSTRESS_DATASET '" + grid_name(n) + "' 'Waves/rstress'\nWAVE_HEIGHT_DATASET '" + grid_name(n) +
-               "' 'Waves/height'\nWAVE_PERIOD_DATASET '" + grid_name(n) + "' 'Waves/period'\nWAVE_DIRECTION_DATASET '" +
-               grid_name(n) + "' 'Waves/direction'\nWAVE_DISS_DATASET '" + grid_name(n) + "' 'Waves/dissipation'\n";
+        return "WAVE_RSTRESS_DATASET '" + grid_name(n) + "' 'Waves/rstress'\nWAVE_HEIGHT_DATASET '" +
+               grid_name(n) + "' 'Waves/height'\nWAVE_PERIOD_DATASET '" + grid_name(n) +
+               "' 'Waves/period'\nWAVE_DIRECTION_DATASET '" + grid_name(n) +
+               "' 'Waves/direction'\nWAVE_DISS_DATASET '" + grid_name(n) + "' 'Waves/dissipation'\n";
     return "";
 }
 
@@ -213,7 +215,8 @@ void prepare_forcing(int n, const std::string& forcing)
     std::ofstream(done) << "ready\n";
 }
 
-void write_control(const fs::path& dir, int n, int threads, bool hot_start, const std::string& forcing = "none")
+void write_control(const fs::path& dir, int n, int threads, bool hot_start,
+                   const std::string& forcing = "none")
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
     std::ofstream out(dir / control_name(n, threads, forcing));
@@ -338,8 +341,9 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--forcing none,wind-curve,oceanweather,waves]\n"
-              "                 [--steps N] [--profile] [--dir FOLDER]");
+    std::puts(
+        "usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--forcing none,wind-curve,oceanweather,waves]\n"
+        "                 [--steps N] [--profile] [--dir FOLDER]");
 }
 
 } // namespace
@@ -410,8 +414,8 @@ int main(int argc, char** argv)
         }
         for (const std::string& forcing : o.forcings) {
             for (int t : o.threads) {
-                std::vector<std::string> args = {self, "--case", std::to_string(n), std::to_string(t), forcing,
-                                                 "--dir", o.dir.string()};
+                std::vector<std::string> args = {self,    "--case", std::to_string(n), std::to_string(t),
+                                                 forcing, "--dir",  o.dir.string()};
                 if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
                 if (o.profile) args.push_back("--profile");
                 failures += run_child(args) != 0;

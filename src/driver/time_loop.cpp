@@ -92,7 +92,7 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_CELL_OUTPUTS, [&] { write_cell_outputs_ascii(m); });       // observation-cell time series
 
     // Flow
-    p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });             // wind stress and atmospheric pressure
+    p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });              // wind stress and atmospheric pressure
     p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
     p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
     p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter

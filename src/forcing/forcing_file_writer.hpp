@@ -28,12 +28,14 @@ void write_oceanweather_file(const std::string& path, int ilat, int ilong, doubl
                              double swlon, const std::vector<OceanweatherSnapshot>& snapshots);
 
 // An Oceanweather node-coordinate file: x and y of each node, one node per line, row by row.
-void write_node_coordinates(const std::string& path, const std::vector<double>& x, const std::vector<double>& y);
+void write_node_coordinates(const std::string& path, const std::vector<double>& x,
+                            const std::vector<double>& y);
 
 // A wave dataset in the grid file (or any Zarn file, created when it does not exist): the scalar
 // (components 1) or vector (components 2) dataset group `path` with one record per time (seconds),
 // each record holding `components` values per grid cell in grid order.
 void write_wave_dataset(const std::string& file, const std::string& path, int components,
-                        const std::vector<double>& times_seconds, const std::vector<std::vector<float>>& records);
+                        const std::vector<double>& times_seconds,
+                        const std::vector<std::vector<float>>& records);
 
 } // namespace ktz

@@ -48,11 +48,12 @@ inline StressVector wind_stress_on_grid(double tau, double from_degrees, double 
 // The stress of a wind-curve row: speed S measured at `anemometer_height` z (m), brought to 10 m by
 // the 1/7 power law, tau = rho_r Cd(S) (h S)^2 with h = (10 / z)^(1/7) (the drag law takes the
 // speed as measured).
-inline StressVector wind_curve_stress(double speed, double from_degrees, double drag_c, double anemometer_height,
-                                      double grid_angle)
+inline StressVector wind_curve_stress(double speed, double from_degrees, double drag_c,
+                                      double anemometer_height, double grid_angle)
 {
     const double h = std::pow(10.0 / anemometer_height, 1.0 / 7.0);
-    const double tau = air_water_density_ratio * wind_drag_coefficient(speed, drag_c) * (h * speed) * (h * speed);
+    const double tau =
+        air_water_density_ratio * wind_drag_coefficient(speed, drag_c) * (h * speed) * (h * speed);
     return wind_stress_on_grid(tau, from_degrees, grid_angle);
 }
 
@@ -61,8 +62,10 @@ inline StressVector wind_curve_stress(double speed, double from_degrees, double 
 inline StressVector oceanweather_stress(float u, float v, double drag_c, double grid_angle)
 {
     const float speed = std::sqrt(u * u + v * v);
-    const double from = std::fmod(std::atan2(double(u), double(v)) / direction_radians_per_degree + 180.0, 360.0);
-    const double tau = air_water_density_ratio * double(speed) * double(speed) * wind_drag_coefficient(speed, drag_c);
+    const double from =
+        std::fmod(std::atan2(double(u), double(v)) / direction_radians_per_degree + 180.0, 360.0);
+    const double tau =
+        air_water_density_ratio * double(speed) * double(speed) * wind_drag_coefficient(speed, drag_c);
     return wind_stress_on_grid(tau, from, grid_angle);
 }
 
@@ -83,7 +86,8 @@ struct QuadPlace {
     bool inside = false;
     double wl = 0.0, wk = 0.0;
 };
-inline QuadPlace place_in_quad(double px, double py, const double (&qx)[4], const double (&qy)[4], double quad_area)
+inline QuadPlace place_in_quad(double px, double py, const double (&qx)[4], const double (&qy)[4],
+                               double quad_area)
 {
     const double a12 = triangle_area(px, py, qx[0], qy[0], qx[1], qy[1]);
     const double a23 = triangle_area(px, py, qx[1], qy[1], qx[2], qy[2]);

@@ -22,10 +22,10 @@ namespace ktz {
 // The rows of the WIND_INPUT_CURVE series, turned into kinematic stresses at start-up.
 struct WindCurve {
     bool on = false;
-    std::vector<float> times;  // hours, not decreasing
-    std::vector<float> taux;   // stress of each row along the grid's x axis (m2/s2), without ramp
-    std::vector<float> tauy;   // along the grid's y axis
-    std::size_t interval = 0;  // interval of the clock in `times`, advanced by update_wind
+    std::vector<float> times; // hours, not decreasing
+    std::vector<float> taux;  // stress of each row along the grid's x axis (m2/s2), without ramp
+    std::vector<float> tauy;  // along the grid's y axis
+    std::size_t interval = 0; // interval of the clock in `times`, advanced by update_wind
 };
 
 // --- Oceanweather fields: snapshots on a node grid -------------------------------------------------
@@ -40,16 +40,16 @@ struct NodeQuad {
 
 // The node grid of the Oceanweather files and every cell's place in it.
 struct NodeGrid {
-    int ilat = 0, ilong = 0;           // latitude rows and nodes per row (from the wind file)
-    std::vector<double> x, y;          // node positions in the model's coordinates, row by row
-    std::vector<NodeQuad> cell_quads;  // per computational cell (index i - 1)
-    std::vector<int> outside_cells;    // the cells whose centre lies in no quad
+    int ilat = 0, ilong = 0;          // latitude rows and nodes per row (from the wind file)
+    std::vector<double> x, y;         // node positions in the model's coordinates, row by row
+    std::vector<NodeQuad> cell_quads; // per computational cell (index i - 1)
+    std::vector<int> outside_cells;   // the cells whose centre lies in no quad
 };
 
 // A text file of Oceanweather snapshots, read one snapshot ahead of the clock.
 struct OceanweatherFile {
-    std::string name;        // as the card gave it
-    std::string card;        // the card that named it, for messages
+    std::string name; // as the card gave it
+    std::string card; // the card that named it, for messages
     std::ifstream in;
     long line = 0;           // lines read so far
     int snapshots = 0;       // snapshots read so far
@@ -60,7 +60,7 @@ struct OceanweatherFile {
     long long next_date = 0; // its date (YYYYMMDDHH), minutes and day number
     int next_minutes = 0;
     double next_day = 0.0;
-    long long date = 0;      // the same of the snapshot read last
+    long long date = 0; // the same of the snapshot read last
     int minutes = 0;
     double day = 0.0;
     bool end_reported = false; // the clock has passed the last snapshot, and the console was told
@@ -69,22 +69,22 @@ struct OceanweatherFile {
 
 // Two snapshots mapped onto the cells and the clock's place between them.
 struct SnapshotPair {
-    double t_a = 0.0, t_b = 0.0;    // hours
-    CellArray<float> ax, ay;        // first snapshot, one or two components, cells 1..ncells
-    CellArray<float> bx, by;        // second snapshot
+    double t_a = 0.0, t_b = 0.0; // hours
+    CellArray<float> ax, ay;     // first snapshot, one or two components, cells 1..ncells
+    CellArray<float> bx, by;     // second snapshot
 };
 
 struct GriddedWind {
     bool on = false;
     OceanweatherFile file;
-    SnapshotPair fields;            // kinematic stress (m2/s2), without ramp
+    SnapshotPair fields;                     // kinematic stress (m2/s2), without ramp
     std::vector<float> node_taux, node_tauy; // work arrays of one snapshot on the nodes
 };
 
 struct GriddedPressure {
-    bool on = false;                // switched off at start-up without gridded wind
+    bool on = false; // switched off at start-up without gridded wind
     OceanweatherFile file;
-    SnapshotPair fields;            // pressure (mbar); ay, by unused
+    SnapshotPair fields;                    // pressure (mbar); ay, by unused
     float lowest_a = 0.0f, lowest_b = 0.0f; // smallest node value of each snapshot (mbar): cells
                                             // outside the node grid take the lower of the two
 };
@@ -93,38 +93,38 @@ struct GriddedPressure {
 
 // One dataset of the grid file read record by record, and the clock's place in its times.
 struct WaveDataset {
-    std::string card;     // the card that names it, for messages
-    std::string path;     // its path in the grid file
+    std::string card; // the card that names it, for messages
+    std::string path; // its path in the grid file
     zarn::Group group;
-    int count = 0;        // records
+    int count = 0; // records
 };
 
 // A stream of records (radiation stress, or the wave parameters): the times, the records held in
 // the two slots, and the interval of the clock.
 struct WaveStream {
     bool on = false;
-    zarn::File file;                // the grid file, open for the run
-    std::vector<double> times;      // hours
-    std::size_t interval = 0;       // interval of the clock in `times`
+    zarn::File file;           // the grid file, open for the run
+    std::vector<double> times; // hours
+    std::size_t interval = 0;  // interval of the clock in `times`
     std::size_t slot_record[2] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
-                                    // record held in each slot (from 0); -1: none yet
-    std::vector<float> buffer;      // one record of the grid, as read
+    // record held in each slot (from 0); -1: none yet
+    std::vector<float> buffer; // one record of the grid, as read
 };
 
 struct RadiationStress {
     WaveStream stream;
-    WaveDataset dataset;            // vector: the force per unit mass and area (m2/s2)
-    CellArray<float> x[2], y[2];    // the force of each slot, cells 1..ncells
+    WaveDataset dataset;         // vector: the force per unit mass and area (m2/s2)
+    CellArray<float> x[2], y[2]; // the force of each slot, cells 1..ncells
 };
 
 struct WaveParameters {
     WaveStream stream;
     WaveDataset height, period, direction, dissipation;
-    CellArray<float> height_slot[2];       // Hs (m), at least 1e-10
-    CellArray<float> period_slot[2];       // T (s)
+    CellArray<float> height_slot[2];           // Hs (m), at least 1e-10
+    CellArray<float> period_slot[2];           // T (s)
     CellArray<float> cos_slot[2], sin_slot[2]; // direction (grid axes) as a unit vector
-    CellArray<float> dissipation_slot[2];  // as read
-    CellFlags breaking_slot[2];            // 1 where the dissipation exceeds 1.1920929e-7 in magnitude
+    CellArray<float> dissipation_slot[2];      // as read
+    CellFlags breaking_slot[2];                // 1 where the dissipation exceeds 1.1920929e-7 in magnitude
 };
 
 // --- The fields the flow reads --------------------------------------------------------------------

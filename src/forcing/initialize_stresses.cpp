@@ -15,7 +15,8 @@ void initialize_stresses(Model& m, Reporter& rep)
     initialize_wave_parameters(m, rep);
     // The set-up is integrated with radiation stresses or wind, and added to the imposed levels
     // only with radiation stresses: the wind's set-up at the boundary is the level series' own.
-    if (s.rad_stress_on || !names_nothing(s.wind_curve_file) || s.wind_field) initialize_wabc(m, s.rad_stress_on);
+    if (s.rad_stress_on || !names_nothing(s.wind_curve_file) || s.wind_field)
+        initialize_wabc(m, s.rad_stress_on);
     initialize_wind(m, rep);
 }
 

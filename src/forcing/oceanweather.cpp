@@ -148,7 +148,8 @@ double oceanweather_day_number(const OceanweatherHeader& h)
     return static_cast<double>(jd(year, month, day)) + hour / 24.0 + h.minutes / 1440.0;
 }
 
-void open_oceanweather_file(OceanweatherFile& f, const std::string& name, const std::string& card, NodeGrid& grid)
+void open_oceanweather_file(OceanweatherFile& f, const std::string& name, const std::string& card,
+                            NodeGrid& grid)
 {
     f.name = name;
     f.card = card;
@@ -212,8 +213,9 @@ void read_node_coordinates(NodeGrid& grid, const std::string& name, const std::s
     errno = 0;
     std::ifstream in(name);
     if (!in) {
-        throw FatalError(kSeeDiag, " ERROR: " + where + ": the file cannot be opened: " +
-                                       (errno != 0 ? std::strerror(errno) : "it does not exist or cannot be read"));
+        throw FatalError(kSeeDiag,
+                         " ERROR: " + where + ": the file cannot be opened: " +
+                             (errno != 0 ? std::strerror(errno) : "it does not exist or cannot be read"));
     }
     std::stringstream text;
     text << in.rdbuf();
@@ -236,7 +238,8 @@ void read_node_coordinates(NodeGrid& grid, const std::string& name, const std::s
         const double v = std::strtod(token.c_str(), &end);
         if (end != token.c_str() + token.size() || !std::isfinite(v)) {
             throw FatalError(kSeeDiag, " ERROR: " + where + ": number " + std::to_string(n + 1) + " (node " +
-                                           std::to_string(n / 2 + 1) + ") is \"" + token + "\", not a number");
+                                           std::to_string(n / 2 + 1) + ") is \"" + token +
+                                           "\", not a number");
         }
         (n % 2 == 0 ? grid.x : grid.y)[n / 2] = v;
     }

@@ -41,7 +41,8 @@ double oceanweather_day_number(const OceanweatherHeader& header);
 // Opens the file (it must exist), skips its header line and reads the first snapshot header. With
 // `grid` (ilat > 0) its node grid must be the same; without, `grid` takes it. Stops the run when
 // the file cannot be opened or holds no snapshot.
-void open_oceanweather_file(OceanweatherFile& f, const std::string& name, const std::string& card, NodeGrid& grid);
+void open_oceanweather_file(OceanweatherFile& f, const std::string& name, const std::string& card,
+                            NodeGrid& grid);
 
 // Reads the snapshot whose header was read last: `fields` fields of the node grid into
 // f.values (field after field), and the header of the next snapshot when there is one. Returns the

@@ -42,7 +42,8 @@ void load_stress_record(Model& m, Reporter& rep, int slot, std::size_t record)
 double hold_stress_records(Model& m, Reporter& rep, double t)
 {
     RadiationStress& rs = m.forcing.rad_stress;
-    const SeriesPosition pos = locate_in_series(std::span<const double>(rs.stream.times), rs.stream.interval, t);
+    const SeriesPosition pos =
+        locate_in_series(std::span<const double>(rs.stream.times), rs.stream.interval, t);
     hold_records(
         rs.stream, pos, [&](int slot, std::size_t record) { load_stress_record(m, rep, slot, record); },
         [&] {

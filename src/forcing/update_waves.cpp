@@ -58,7 +58,8 @@ void load_wave_record(Model& m, int slot, std::size_t record)
 double hold_wave_records(Model& m, double t)
 {
     WaveParameters& wp = m.forcing.waves;
-    const SeriesPosition pos = locate_in_series(std::span<const double>(wp.stream.times), wp.stream.interval, t);
+    const SeriesPosition pos =
+        locate_in_series(std::span<const double>(wp.stream.times), wp.stream.interval, t);
     hold_records(
         wp.stream, pos, [&](int slot, std::size_t record) { load_wave_record(m, slot, record); },
         [&] {
@@ -91,17 +92,19 @@ void initialize_wave_parameters(Model& m, Reporter& rep)
     open_wave_stream(wp.stream, m, "WAVE_HEIGHT_DATASET");
     for (const Named& n : datasets) {
         if (names_nothing(*n.path)) {
-            throw FatalError(kSeeDiag, std::string(" ERROR: WAVE_HEIGHT_DATASET is given; the wave parameters also "
-                                                   "need ") +
-                                           n.card + " (height, period, direction and dissipation together)");
+            throw FatalError(kSeeDiag,
+                             std::string(" ERROR: WAVE_HEIGHT_DATASET is given; the wave parameters also "
+                                         "need ") +
+                                 n.card + " (height, period, direction and dissipation together)");
         }
         n.d->path = trim(*n.path);
         open_wave_dataset(wp.stream, *n.d, m, n.card, 1);
         // Every dataset is read at the records of the height's times, so each must hold as many.
         if (n.d->count != wp.height.count) {
-            throw FatalError(kSeeDiag, std::string(" ERROR: ") + n.card + " dataset \"" + n.d->path + "\" holds " +
-                                           std::to_string(n.d->count) + " records; WAVE_HEIGHT_DATASET \"" +
-                                           wp.height.path + "\" holds " + std::to_string(wp.height.count) +
+            throw FatalError(kSeeDiag, std::string(" ERROR: ") + n.card + " dataset \"" + n.d->path +
+                                           "\" holds " + std::to_string(n.d->count) +
+                                           " records; WAVE_HEIGHT_DATASET \"" + wp.height.path + "\" holds " +
+                                           std::to_string(wp.height.count) +
                                            " and the wave datasets are read record by record together");
         }
     }
@@ -162,20 +165,22 @@ void update_waves(Model& m)
     float* orbital_out = f.wave_orbital_velocity.data();
     // Race-free: iteration i writes only the entries of cell i.
     #pragma omp parallel
-    for_each_cell(m.hydro.blocks, c, [=](int i, const auto&) __attribute__((always_inline)) {
-        const float height = static_cast<float>((double(h0[i]) + (double(h1[i]) - h0[i]) * e) * ramp);
-        const float period = static_cast<float>(double(t0[i]) + (double(t1[i]) - t0[i]) * e);
-        height_out[i] = height;
-        period_out[i] = period;
-        const double sine = double(s0[i]) + (double(s1[i]) - s0[i]) * e;
-        const double cosine = double(c0[i]) + (double(c1[i]) - c0[i]) * e;
-        direction_out[i] = static_cast<float>(atan2_of(sine, cosine) / direction_radians_per_degree);
-        dissipation_out[i] = static_cast<float>((double(d0[i]) + (double(d1[i]) - d0[i]) * e) * density * ramp);
-        breaking_out[i] = breaking[i];
-        const WaveKinematics k = wave_kinematics(height, period, depth[i] + eta[i]);
-        wavelength_out[i] = k.wavelength;
-        orbital_out[i] = k.orbital_velocity;
-    });
+    for_each_cell(
+        m.hydro.blocks, c, [=](int i, const auto&) __attribute__((always_inline)) {
+            const float height = static_cast<float>((double(h0[i]) + (double(h1[i]) - h0[i]) * e) * ramp);
+            const float period = static_cast<float>(double(t0[i]) + (double(t1[i]) - t0[i]) * e);
+            height_out[i] = height;
+            period_out[i] = period;
+            const double sine = double(s0[i]) + (double(s1[i]) - s0[i]) * e;
+            const double cosine = double(c0[i]) + (double(c1[i]) - c0[i]) * e;
+            direction_out[i] = static_cast<float>(atan2_of(sine, cosine) / direction_radians_per_degree);
+            dissipation_out[i] =
+                static_cast<float>((double(d0[i]) + (double(d1[i]) - d0[i]) * e) * density * ramp);
+            breaking_out[i] = breaking[i];
+            const WaveKinematics k = wave_kinematics(height, period, depth[i] + eta[i]);
+            wavelength_out[i] = k.wavelength;
+            orbital_out[i] = k.orbital_velocity;
+        });
     // Ghost cells take their donor's values, all but the height.
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k) {
         const int d = c.donor_of(k);

@@ -52,8 +52,8 @@ void load_wind_curve(Model& m)
     }
     for (std::size_t j = 1; j < times.size(); ++j) {
         if (times[j] < times[j - 1]) {
-            group.fail("\"Times\" goes back from " + plain_number(times[j - 1]) + " to " + plain_number(times[j]) +
-                       " hours at row " + std::to_string(j + 1));
+            group.fail("\"Times\" goes back from " + plain_number(times[j - 1]) + " to " +
+                       plain_number(times[j]) + " hours at row " + std::to_string(j + 1));
         }
     }
     for (std::size_t j = 0; j < speeds.size(); ++j) {
@@ -69,8 +69,8 @@ void load_wind_curve(Model& m)
     curve.taux.resize(times.size());
     curve.tauy.resize(times.size());
     for (std::size_t j = 0; j < times.size(); ++j) {
-        const StressVector tau =
-            wind_curve_stress(speeds[j], directions[j], s.wind_drag_coefficient, s.anemometer_height, s.grid_angle);
+        const StressVector tau = wind_curve_stress(speeds[j], directions[j], s.wind_drag_coefficient,
+                                                   s.anemometer_height, s.grid_angle);
         curve.taux[j] = static_cast<float>(tau.x);
         curve.tauy[j] = static_cast<float>(tau.y);
     }
@@ -86,8 +86,8 @@ std::string date_line(const char* label, const OceanweatherFile& f, double hours
 {
     char line[160];
     std::snprintf(line, sizeof line, " %s %010lld%02d  %04lld %02lld %02lld %02lld %02d  %.6f", label, f.date,
-                  f.minutes, f.date / 1000000, f.date / 10000 % 100, f.date / 100 % 100, f.date % 100, f.minutes,
-                  f.day);
+                  f.minutes, f.date / 1000000, f.date / 10000 % 100, f.date / 100 % 100, f.date % 100,
+                  f.minutes, f.day);
     return std::string(line) + (f.snapshots > 1 ? " hrs = " + fixed(hours, 4) : "");
 }
 
@@ -152,8 +152,8 @@ double advance_snapshots(OceanweatherFile& file, SnapshotPair& p, double t, doub
             locate_in_series(std::span<const double>(window, file.next_ready ? 3 : 2), k, t);
         if (pos.k0 == 0) {
             if (!file.next_ready && t > p.t_b + step_hours && !file.end_reported) {
-                rep.both(" The " + std::string(what) + " of " + file.card + " file \"" + file.name + "\" end at " +
-                         fixed(p.t_b, 2) + " hours; the last one holds from then on");
+                rep.both(" The " + std::string(what) + " of " + file.card + " file \"" + file.name +
+                         "\" end at " + fixed(p.t_b, 2) + " hours; the last one holds from then on");
                 file.end_reported = true;
             }
             return pos.w;
@@ -176,7 +176,8 @@ void size_pair(SnapshotPair& p, int ncells_all, bool two_components)
 }
 
 // The first two snapshots (one file of one snapshot is constant: both slots hold it).
-template <class ReadInto> void read_first_two(OceanweatherFile& file, SnapshotPair& p, Reporter& rep, ReadInto&& read)
+template <class ReadInto>
+void read_first_two(OceanweatherFile& file, SnapshotPair& p, Reporter& rep, ReadInto&& read)
 {
     p.t_a = read(p.ax, p.ay, true);
     rep.console(date_line("date1", file, p.t_a));
@@ -195,11 +196,11 @@ void initialize_gridded_wind(Model& m, Reporter& rep)
     const Settings& s = m.settings;
     Forcing& f = m.forcing;
     if (trim(s.oceanweather_wind_file).empty() || trim(s.oceanweather_xy_file).empty()) {
-        throw FatalError(kSeeDiag, " ERROR: the spatial wind needs its Oceanweather wind file and its "
-                                   "node-coordinate file (WIND_SPATIAL windfile xyfile, or OCEANWEATHER_WIND_FILE "
-                                   "and OCEANWEATHER_XY_FILE); found wind file \"" +
-                                       s.oceanweather_wind_file + "\" and node file \"" + s.oceanweather_xy_file +
-                                       "\"");
+        throw FatalError(
+            kSeeDiag, " ERROR: the spatial wind needs its Oceanweather wind file and its "
+                      "node-coordinate file (WIND_SPATIAL windfile xyfile, or OCEANWEATHER_WIND_FILE "
+                      "and OCEANWEATHER_XY_FILE); found wind file \"" +
+                          s.oceanweather_wind_file + "\" and node file \"" + s.oceanweather_xy_file + "\"");
     }
     f.nodes = NodeGrid{};
     open_oceanweather_file(f.wind.file, trim(s.oceanweather_wind_file), s.oceanweather_wind_card, f.nodes);
@@ -222,9 +223,10 @@ void initialize_gridded_pressure(Model& m, Reporter& rep)
     GriddedPressure& pressure = m.forcing.pressure;
     open_oceanweather_file(pressure.file, trim(s.pressure_file), s.pressure_card, m.forcing.nodes);
     size_pair(pressure.fields, m.cells.ncells_all, false);
-    read_first_two(pressure.file, pressure.fields, rep, [&](CellArray<float>& p, CellArray<float>&, bool first) {
-        return read_pressure_snapshot(m, p, first ? pressure.lowest_a : pressure.lowest_b);
-    });
+    read_first_two(pressure.file, pressure.fields, rep,
+                   [&](CellArray<float>& p, CellArray<float>&, bool first) {
+                       return read_pressure_snapshot(m, p, first ? pressure.lowest_a : pressure.lowest_b);
+                   });
     if (pressure.file.snapshots == 1) pressure.lowest_b = pressure.lowest_a;
     set_outside_pressure(m);
     pressure.on = true;
@@ -232,8 +234,8 @@ void initialize_gridded_pressure(Model& m, Reporter& rep)
 }
 
 // The blend of a snapshot pair onto cells 1..ncells, times `factor`; ghost cells copy their donor.
-void blend_onto_cells(const Cells& c, const CellArray<float>& a, const CellArray<float>& b, double w, double factor,
-                      CellArray<float>& out)
+void blend_onto_cells(const Cells& c, const CellArray<float>& a, const CellArray<float>& b, double w,
+                      double factor, CellArray<float>& out)
 {
     const float* pa = a.data();
     const float* pb = b.data();
@@ -254,9 +256,10 @@ void initialize_wind(Model& m, Reporter& rep)
     const Settings& s = m.settings;
     const bool curve = !names_nothing(s.wind_curve_file);
     if (curve && s.wind_field) {
-        throw FatalError(kSeeDiag,
-                         " ERROR: WIND_INPUT_CURVE and a spatial wind (WIND_SPATIAL, OCEANWEATHER_WIND_FILE or "
-                         "OCEANWEATHER_XY_FILE) are both given; the wind comes from one of them: remove the other");
+        throw FatalError(
+            kSeeDiag,
+            " ERROR: WIND_INPUT_CURVE and a spatial wind (WIND_SPATIAL, OCEANWEATHER_WIND_FILE or "
+            "OCEANWEATHER_XY_FILE) are both given; the wind comes from one of them: remove the other");
     }
     if (curve) {
         load_wind_curve(m);

@@ -12,7 +12,8 @@ namespace ktz {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& card, const Model& m, const std::string& path, const std::string& what)
+[[noreturn]] void fail(const std::string& card, const Model& m, const std::string& path,
+                       const std::string& what)
 {
     throw FatalError(kSeeDiag, " ERROR: " + card + " dataset " + quoted(path) + " in the grid file " +
                                    quoted(m.settings.grid_file) + ": " + what);
@@ -64,8 +65,8 @@ void read_wave_times(WaveStream& stream, const WaveDataset& d, const Model& m)
             fail(d.card, m, d.path, "time " + std::to_string(k + 1) + " is not a number");
         if (k > 0 && seconds[k] < seconds[k - 1]) {
             fail(d.card, m, d.path,
-                 "its times go back from " + plain_number(seconds[k - 1]) + " s to " + plain_number(seconds[k]) +
-                     " s at record " + std::to_string(k + 1));
+                 "its times go back from " + plain_number(seconds[k - 1]) + " s to " +
+                     plain_number(seconds[k]) + " s at record " + std::to_string(k + 1));
         }
         stream.times[k] = seconds[k] / 3600.0;
     }

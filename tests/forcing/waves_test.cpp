@@ -27,7 +27,8 @@ double dispersion_wavelength(double period, double depth)
     double k = omega * omega / gravity;
     for (int n = 0; n < 100; ++n) {
         const double f = gravity * k * std::tanh(k * depth) - omega * omega;
-        const double df = gravity * std::tanh(k * depth) + gravity * k * depth / std::pow(std::cosh(k * depth), 2);
+        const double df =
+            gravity * std::tanh(k * depth) + gravity * k * depth / std::pow(std::cosh(k * depth), 2);
         k -= f / df;
     }
     return 2.0 * pi / k;
@@ -35,9 +36,11 @@ double dispersion_wavelength(double period, double depth)
 
 TEST(WaveKinematics, HuntsWavelengthOrbitalVelocityAndNoWavesWhereThereAreNone)
 {
-    for (const auto& [period, depth] : {std::pair{8.0, 1.0}, {8.0, 10.0}, {12.0, 5.0}, {5.0, 50.0}, {2.0, 0.1}}) {
+    for (const auto& [period, depth] :
+         {std::pair{8.0, 1.0}, {8.0, 10.0}, {12.0, 5.0}, {5.0, 50.0}, {2.0, 0.1}}) {
         const double expected = dispersion_wavelength(period, depth);
-        EXPECT_NEAR(hunt_wavelength(float(period), float(depth)), expected, 2e-3 * expected) << period << " " << depth;
+        EXPECT_NEAR(hunt_wavelength(float(period), float(depth)), expected, 2e-3 * expected)
+            << period << " " << depth;
     }
     const WaveKinematics k = wave_kinematics(1.2f, 8.0f, 5.0);
     EXPECT_FLOAT_EQ(k.wavelength, hunt_wavelength(8.0f, 5.0f));
@@ -49,8 +52,8 @@ TEST(WaveKinematics, HuntsWavelengthOrbitalVelocityAndNoWavesWhereThereAreNone)
         float height, period;
         double depth;
     };
-    for (const None& n : {None{0.0f, 8.0f, 5.0}, None{1.0f, 0.0f, 5.0}, None{1.0f, 8.0f, 0.0}, None{1.0f, 8.0f, -0.3},
-                          None{1.0e-10f, 0.0f, 5.0}}) {
+    for (const None& n : {None{0.0f, 8.0f, 5.0}, None{1.0f, 0.0f, 5.0}, None{1.0f, 8.0f, 0.0},
+                          None{1.0f, 8.0f, -0.3}, None{1.0e-10f, 0.0f, 5.0}}) {
         const WaveKinematics w = wave_kinematics(n.height, n.period, n.depth);
         EXPECT_EQ(w.wavelength, 1.0f);
         EXPECT_EQ(w.orbital_velocity, 0.0f);
@@ -66,7 +69,8 @@ TEST(WaveDirection, TheCellLoopsArcTangentAgreesWithTheLibraryInEveryOctant)
             EXPECT_NEAR(atan2_of(y, x), std::atan2(y, x), 1e-10) << k << " " << r;
         }
     }
-    for (const auto& [y, x] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {0.0, -1.0}, {-1.0, 0.0}, {1.0, 1.0}, {-2.0, -2.0}})
+    for (const auto& [y, x] :
+         {std::pair{0.0, 1.0}, {1.0, 0.0}, {0.0, -1.0}, {-1.0, 0.0}, {1.0, 1.0}, {-2.0, -2.0}})
         EXPECT_NEAR(atan2_of(y, x), std::atan2(y, x), 1e-10) << y << " " << x;
     EXPECT_EQ(atan2_of(0.0, 0.0), 0.0);
 }
@@ -76,8 +80,8 @@ TEST(WaveForceTaper, FadesBelowThirtyFiveCentimetresAndVanishesWithoutDepth)
     struct Case {
         float depth, factor;
     };
-    for (const Case& k : {Case{0.2f, 0.2f / 0.35f}, Case{0.35f, 1.0f}, Case{3.0f, 1.0f}, Case{0.0f, 0.0f},
-                          Case{-0.1f, 0.0f}})
+    for (const Case& k :
+         {Case{0.2f, 0.2f / 0.35f}, Case{0.35f, 1.0f}, Case{3.0f, 1.0f}, Case{0.0f, 0.0f}, Case{-0.1f, 0.0f}})
         EXPECT_FLOAT_EQ(wave_force_taper(2.0f, k.depth), 2.0f * k.factor) << k.depth;
 }
 
@@ -88,7 +92,10 @@ struct WaveCase {
     Reporter rep = Reporter::capturing();
     std::string grid;
 
-    explicit WaveCase(Model model) : m(std::move(model)), grid(dir.file("grid.h5")) { m.settings.grid_file = grid; }
+    explicit WaveCase(Model model) : m(std::move(model)), grid(dir.file("grid.h5"))
+    {
+        m.settings.grid_file = grid;
+    }
     static Model basin()
     {
         test::BasinSpec desc;
@@ -124,7 +131,8 @@ TEST(RadiationStress, RecordsBlendInTimeHoldTheLastRecordAndCarryTheRamp)
     w.m.settings.rad_stress_on = true;
     w.m.settings.wave_rstress_dataset = "Datasets/Waves/rstress";
     initialize_stresses(w.m, w.rep);
-    EXPECT_NE(w.rep.console_text().find("  Found starting RAD STRESS information at hour 0.00\n\n"), std::string::npos);
+    EXPECT_NE(w.rep.console_text().find("  Found starting RAD STRESS information at hour 0.00\n\n"),
+              std::string::npos);
     EXPECT_TRUE(w.m.bc.add_wave_setup);
 
     const Cells& c = w.m.cells;
@@ -134,9 +142,10 @@ TEST(RadiationStress, RecordsBlendInTimeHoldTheLastRecordAndCarryTheRamp)
         double fx;
     };
     const Case cases[] = {
-        {0.5, 1.0f, 1.5e-3}, {1.0, 1.0f, 2e-3}, // a time equal to a record's: that record, in full
-        {1.5, 0.5f, 1.5e-3},                    // 3e-3 at half ramp
-        {9.0, 1.0f, 4e-3},                      // past the last record: it holds
+        {0.5, 1.0f, 1.5e-3},
+        {1.0, 1.0f, 2e-3},   // a time equal to a record's: that record, in full
+        {1.5, 0.5f, 1.5e-3}, // 3e-3 at half ramp
+        {9.0, 1.0f, 4e-3},   // past the last record: it holds
     };
     for (const Case& k : cases) {
         w.at(k.hours, k.ramp);
@@ -181,7 +190,8 @@ TEST(WaveParameters, BlendThroughTheRecordsDirectionAsAVectorBreakingFromTheNear
     s.wave_diss_dataset = "Waves/Diss";
     initialize_stresses(w.m, w.rep);
     ASSERT_TRUE(w.m.forcing.wave_data);
-    EXPECT_NE(w.rep.console_text().find("  Found starting WAVE information at hour 0.00\n"), std::string::npos);
+    EXPECT_NE(w.rep.console_text().find("  Found starting WAVE information at hour 0.00\n"),
+              std::string::npos);
 
     const Cells& c = w.m.cells;
     const Forcing& f = w.m.forcing;
@@ -195,8 +205,8 @@ TEST(WaveParameters, BlendThroughTheRecordsDirectionAsAVectorBreakingFromTheNear
     EXPECT_NEAR(f.wave_dissipation(deep), 0.005 * 1025.0 * 0.5, 1e-6);
     EXPECT_EQ(f.wave_breaking(deep), 0);
     EXPECT_FLOAT_EQ(f.wavelength(deep), hunt_wavelength(9.0f, 5.0f));
-    EXPECT_NEAR(f.wave_orbital_velocity(deep), 0.75 * pi / (9.0 * std::sinh(2.0 * pi * 5.0 / f.wavelength(deep))),
-                1e-6);
+    EXPECT_NEAR(f.wave_orbital_velocity(deep),
+                0.75 * pi / (9.0 * std::sinh(2.0 * pi * 5.0 / f.wavelength(deep))), 1e-6);
     w.at(0.75);
     EXPECT_EQ(f.wave_breaking(deep), 1);
     // The grid's turn is added to the direction: 10 degrees on a grid turned by 20 is 30.
@@ -241,7 +251,8 @@ TEST(WaveDatasets, FaultsStopTheRunNamingCardDatasetAndExpectation)
         const char* expected;
     };
     const Case cases[] = {
-        {"no such dataset", [](WaveCase& w) { write_wave_dataset(w.grid, "Other", 1, {0.0}, {w.uniform(1.0f)}); },
+        {"no such dataset",
+         [](WaveCase& w) { write_wave_dataset(w.grid, "Other", 1, {0.0}, {w.uniform(1.0f)}); },
          "WAVE_HEIGHT_DATASET dataset \"Hs\" in the grid file"},
         {"fewer period records than height records",
          [](WaveCase& w) {
@@ -300,7 +311,8 @@ TEST(RadiationStress, WaveInformationOutputWritesEachRecordReadOnce)
         m.clock.timehrs = hours;
         update_rad_str(m, rep);
     }
-    const test::StoredDataset stored = test::read_dataset(s.solution_file, "Datasets/Solution/rad_stress", 3, 2);
+    const test::StoredDataset stored =
+        test::read_dataset(s.solution_file, "Datasets/Solution/rad_stress", 3, 2);
     EXPECT_EQ(stored.times, (std::vector<double>{0.0, 1.0, 2.0}));
     ASSERT_EQ(stored.values.size(), 2u * m.cells.ncells_grid);
     EXPECT_EQ(stored.values.front(), 3.0f);

@@ -33,10 +33,10 @@ TEST(WindDrag, LogarithmicUpToThirtyThenLinearAndHeldAtSaturation)
         double speed, cd;
     };
     const Case cases[] = {
-        {10.0, 1.6146e-3},                                // (0.4 / (14.56 - 2 ln 10))^2
-        {30.0, cd_log(30.0)},                             // the last speed of the logarithmic law
+        {10.0, 1.6146e-3},                                 // (0.4 / (14.56 - 2 ln 10))^2
+        {30.0, cd_log(30.0)},                              // the last speed of the logarithmic law
         {40.0, double(0.0039f) - double(0.00004f) * 40.0}, // linear above 30 m/s
-        {60.0, 0.0015},                                   // saturated from 60 m/s on
+        {60.0, 0.0015},                                    // saturated from 60 m/s on
         {85.0, 0.0015},
         {0.0, 0.0}, // a calm has no drag
     };
@@ -49,7 +49,8 @@ TEST(WindDrag, LogarithmicUpToThirtyThenLinearAndHeldAtSaturation)
     EXPECT_NEAR(tau.y, 0.0, 1e-5 * tau.x); // pi is 3.14159 in the direction conversions
     // Measured at 20 m the speed at 10 m is (1/2)^(1/7) of it; the drag law takes the measured speed.
     const double h = std::pow(0.5, 1.0 / 7.0);
-    EXPECT_NEAR(wind_curve_stress(10.0, 270.0, 0.4, 20.0, 0.0).x, 0.0012 * cd_log(10.0) * 100.0 * h * h, 1e-10);
+    EXPECT_NEAR(wind_curve_stress(10.0, 270.0, 0.4, 20.0, 0.0).x, 0.0012 * cd_log(10.0) * 100.0 * h * h,
+                1e-10);
 }
 
 TEST(WindDirection, StressPointsWhereTheWindBlowsOnTheGridAxes)
@@ -58,11 +59,11 @@ TEST(WindDirection, StressPointsWhereTheWindBlowsOnTheGridAxes)
         double from, grid_angle, x, y;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0, -1.0},   // from the north: towards -y
-        {270.0, 0.0, 1.0, 0.0},  // from the west: towards +x
-        {90.0, 0.0, -1.0, 0.0},  // from the east
-        {180.0, 0.0, 0.0, 1.0},  // from the south
-        {0.0, 90.0, 1.0, 0.0},   // a grid turned 90 degrees has its x axis pointing south
+        {0.0, 0.0, 0.0, -1.0},  // from the north: towards -y
+        {270.0, 0.0, 1.0, 0.0}, // from the west: towards +x
+        {90.0, 0.0, -1.0, 0.0}, // from the east
+        {180.0, 0.0, 0.0, 1.0}, // from the south
+        {0.0, 90.0, 1.0, 0.0},  // a grid turned 90 degrees has its x axis pointing south
         {225.0, 0.0, std::sqrt(0.5), std::sqrt(0.5)},
     };
     for (const Case& k : cases) {
@@ -153,7 +154,8 @@ TEST(WindCurve, BothAWindCurveAndASpatialWindStopTheRun)
 TEST(OceanweatherHeader, FixedColumnsAndTheDayNumberInDoublePrecision)
 {
     OceanweatherHeader h;
-    const std::string line = "iLat=   3iLong=   4DX=0.2500DY=0.2500SWLat=15.00000SWLon=-98.0000DT=200508251731";
+    const std::string line =
+        "iLat=   3iLong=   4DX=0.2500DY=0.2500SWLat=15.00000SWLon=-98.0000DT=200508251731";
     ASSERT_EQ(parse_oceanweather_header(line, h), "");
     EXPECT_EQ(h.ilat, 3);
     EXPECT_EQ(h.ilong, 4);
@@ -227,7 +229,9 @@ TEST(NodeGrid, LinearFieldMapsExactlyOntoATurnedGridWithUnevenNodes)
         bool in_some_quad = false;
         for (int k = 1; k < grid.ilat && !in_some_quad; ++k) {
             for (int l = 1; l < grid.ilong && !in_some_quad; ++l) {
-                auto at = [&](int kk, int ll) { return static_cast<std::size_t>(kk - 1) * grid.ilong + (ll - 1); };
+                auto at = [&](int kk, int ll) {
+                    return static_cast<std::size_t>(kk - 1) * grid.ilong + (ll - 1);
+                };
                 const double qx[4] = {grid.x[at(k, l)], grid.x[at(k + 1, l)], grid.x[at(k + 1, l + 1)],
                                       grid.x[at(k, l + 1)]};
                 const double qy[4] = {grid.y[at(k, l)], grid.y[at(k + 1, l)], grid.y[at(k + 1, l + 1)],
@@ -299,7 +303,7 @@ TEST(GriddedWind, SnapshotsBlendInTimeOnTheCellsAndHoldTheLastOne)
     const Case cases[] = {
         {3.0, 1.0f, (tau10 + tau20) / 2, 1005.0},
         {4.5, 0.5f, 0.5 * (tau10 + 3 * tau20) / 4, 1002.5}, // the ramp acts on the wind, not on the pressure
-        {20.0, 1.0f, tau20, 1000.0},                        // both files have ended: their last snapshots hold
+        {20.0, 1.0f, tau20, 1000.0}, // both files have ended: their last snapshots hold
     };
     for (const Case& k : cases) {
         g.m.clock.timehrs = k.hours;
@@ -339,7 +343,8 @@ TEST(GriddedWind, SnapshotTimesToTheMinuteAndTheLaterOfARepeatedTime)
     EXPECT_NEAR(g.m.forcing.wind.fields.t_b, t, 1e-9) << "a snapshot 17 h 31 min after the first";
     g.m.clock.timehrs = t;
     update_wind(g.m, g.rep);
-    EXPECT_NEAR(g.m.forcing.tauwx(1), 0.0012 * cd_log(20.0) * 400.0, 1e-8) << "the later of the repeated time";
+    EXPECT_NEAR(g.m.forcing.tauwx(1), 0.0012 * cd_log(20.0) * 400.0, 1e-8)
+        << "the later of the repeated time";
 }
 
 TEST(GriddedPressure, WithoutASpatialWindIsSwitchedOff)
@@ -360,8 +365,9 @@ TEST(GriddedPressure, WithoutASpatialWindIsSwitchedOff)
 std::string header_line(int ilat, int ilong, long long date)
 {
     char line[128];
-    std::snprintf(line, sizeof line, "iLat=%4diLong=%4dDX=0.2500DY=0.2500SWLat= 15.0000SWLon=-98.0000DT=%010lld00\n",
-                  ilat, ilong, date);
+    std::snprintf(line, sizeof line,
+                  "iLat=%4diLong=%4dDX=0.2500DY=0.2500SWLat= 15.0000SWLon=-98.0000DT=%010lld00\n", ilat,
+                  ilong, date);
     return line;
 }
 
@@ -387,8 +393,9 @@ TEST(OceanweatherFiles, FaultsStopTheRunNamingFileSnapshotAndExpectation)
          "snapshot 2, line 7: the snapshot has a node grid of iLat = 3, iLong = 4"},
         {"a pressure file of another node grid",
          [](GriddedCase& g) {
-             write_oceanweather_file(g.m.settings.pressure_file, 2, 3, 0.25, 0.25, 15, -98,
-                                     {test::pressure_snapshot(2005082500, 0, std::vector<double>(6, 1000.0))});
+             write_oceanweather_file(
+                 g.m.settings.pressure_file, 2, 3, 0.25, 0.25, 15, -98,
+                 {test::pressure_snapshot(2005082500, 0, std::vector<double>(6, 1000.0))});
          },
          "iLat = 2, iLong = 3; the wind file's first snapshot has iLat = 3, iLong = 3"},
         {"a snapshot cut short",
@@ -433,7 +440,8 @@ TEST(OceanweatherFiles, FaultsStopTheRunNamingFileSnapshotAndExpectation)
             FAIL() << k.name << ": accepted";
         } catch (const FatalError& e) {
             EXPECT_NE(e.diag_text.find(k.expected), std::string::npos) << k.name << "\n" << e.diag_text;
-            EXPECT_NE(e.diag_text.find(g.dir.path().string()), std::string::npos) << k.name << ": names the file";
+            EXPECT_NE(e.diag_text.find(g.dir.path().string()), std::string::npos)
+                << k.name << ": names the file";
         }
     }
 }

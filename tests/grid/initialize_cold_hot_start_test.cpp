@@ -401,8 +401,9 @@ TEST(HotStart, AlongBoundarySetupComesBackUnderItsLabel)
     Model other = with_record();
     other.settings.initial_startup_file = dir.file("short.h5");
     const FatalError e = hot_start_error(other);
-    EXPECT_NE(e.diag_text.find("SWABC_001.ETA AT TIME STEP 1: it holds 2 values per time step, 3 are expected"),
-              std::string::npos)
+    EXPECT_NE(
+        e.diag_text.find("SWABC_001.ETA AT TIME STEP 1: it holds 2 values per time step, 3 are expected"),
+        std::string::npos)
         << e.diag_text;
 }
 

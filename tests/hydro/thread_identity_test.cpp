@@ -41,7 +41,8 @@ void add_storm(Model& m, const test::TempDir& dir)
         initialize_stresses(m, rep);
         return;
     }
-    const test::NodeLattice nodes = test::node_lattice(m, {-50.0, 400.0, 900.0, 1200.0}, {-50.0, 500.0, 1150.0});
+    const test::NodeLattice nodes =
+        test::node_lattice(m, {-50.0, 400.0, 900.0, 1200.0}, {-50.0, 500.0, 1150.0});
     std::vector<OceanweatherSnapshot> wind, pressure;
     for (int k = 0; k < 3; ++k) {
         OceanweatherSnapshot w{2010091000 + k, 0, {{}, {}}};
@@ -163,7 +164,8 @@ TEST(ThreadCount, UnderWindPressureAndWavesOneAndTwoThreadsGiveBitIdenticalField
     }
     // The storm acted: a wind stress, a pressure slope and waves on the cells.
     EXPECT_GT(one.forcing.tauwx(1), 1e-4f);
-    const auto [low, high] = std::minmax_element(one.forcing.patm.raw().begin() + 1, one.forcing.patm.raw().end());
+    const auto [low, high] =
+        std::minmax_element(one.forcing.patm.raw().begin() + 1, one.forcing.patm.raw().end());
     EXPECT_GT(*high - *low, 0.01f);
     EXPECT_GT(one.forcing.uw2(1), 0.0f);
 }

@@ -327,8 +327,10 @@ std::string add_storm(const test::RunFolder& folder)
         const int minutes = 30 * (k % 2);
         const double speed = 15.0 + 2.0 * k;
         const double toward = (45.0 - 20.0 * k) * 3.141592653589793 / 180.0; // from SW veering to NW
-        wind.push_back({date, minutes, {std::vector<double>(9, speed * std::cos(toward)),
-                                        std::vector<double>(9, speed * std::sin(toward))}});
+        wind.push_back({date,
+                        minutes,
+                        {std::vector<double>(9, speed * std::cos(toward)),
+                         std::vector<double>(9, speed * std::sin(toward))}});
         std::vector<double> p;
         for (std::size_t n = 0; n < 9; ++n)
             p.push_back(1005.0 + 0.004 * std::fabs(x[n] - 160.0 * k) + 0.002 * y[n]);
@@ -363,7 +365,8 @@ std::string add_storm(const test::RunFolder& folder)
     write_wave_dataset(grid, "Waves/period", 1, times, period);
     write_wave_dataset(grid, "Waves/direction", 1, times, direction);
     write_wave_dataset(grid, "Waves/dissipation", 1, times, dissipation);
-    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE storm.pre\n"
+    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE "
+           "storm.pre\n"
            "WAVE_RSTRESS_DATASET grid.h5 'Waves/rstress'\nWAVE_HEIGHT_DATASET grid.h5 'Waves/height'\n"
            "WAVE_PERIOD_DATASET grid.h5 'Waves/period'\nWAVE_DIRECTION_DATASET grid.h5 'Waves/direction'\n"
            "WAVE_DISS_DATASET grid.h5 'Waves/dissipation'\n";

@@ -31,8 +31,10 @@ NodeLattice node_lattice(const Model& m, const std::vector<double>& xs, const st
 
 OceanweatherSnapshot uniform_wind(long long date, int minutes, int nodes, double u, double v)
 {
-    return {date, minutes, {std::vector<double>(static_cast<std::size_t>(nodes), u),
-                            std::vector<double>(static_cast<std::size_t>(nodes), v)}};
+    return {date,
+            minutes,
+            {std::vector<double>(static_cast<std::size_t>(nodes), u),
+             std::vector<double>(static_cast<std::size_t>(nodes), v)}};
 }
 
 OceanweatherSnapshot pressure_snapshot(long long date, int minutes, const std::vector<double>& pressures)

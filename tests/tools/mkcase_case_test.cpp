@@ -8,11 +8,11 @@
 #include <queue>
 
 #include "control/control_file.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "ktz-mkcase/case_builder.hpp"
 #include "ktz-mkcase/shapes.hpp"
 #include "model/constants.hpp"
 #include "model/reporter.hpp"
-#include "forcing/forcing_file_writer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/working_folder.hpp"
 #include "tools/input_error_text.hpp"
@@ -363,8 +363,8 @@ TEST(ControlFileOfACase, WindAndPressureCardsReadBackInTheRunFolder)
     fields.oceanweather_nodes = dir.file("short.xy");
     fields.oceanweather_origin = {"case.opts", 7};
     const std::string message = error_of([&] { plan_case(fields); });
-    EXPECT_NE(message.find("case.opts, line 7: --oceanweather node-coordinate file \"" + dir.file("short.xy") +
-                           "\": the file ends after 4 numbers"),
+    EXPECT_NE(message.find("case.opts, line 7: --oceanweather node-coordinate file \"" +
+                           dir.file("short.xy") + "\": the file ends after 4 numbers"),
               std::string::npos)
         << message;
     EXPECT_FALSE(std::filesystem::exists(dir.file("run3")));

@@ -248,11 +248,12 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
 TEST(Options, HelpDescribesEveryOptionWithAnExample)
 {
     const std::string help = help_text();
-    for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
-                               "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
-                               "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--threads", "--name", "--force", "--options", "--help", "--wind",
-                               "--oceanweather", "--pressure"}) {
+    for (const char* option :
+         {"--raster",   "--values",        "--min-depth",    "--shape",    "--cells",     "--cell-size",
+          "--depth",    "--slope",         "--tide",         "--level",    "--discharge", "--manning",
+          "--latitude", "--drying-depth",  "--timestep",     "--duration", "--ramp",      "--output-every",
+          "--observe",  "--observe-every", "--threads",      "--name",     "--force",     "--options",
+          "--help",     "--wind",          "--oceanweather", "--pressure"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

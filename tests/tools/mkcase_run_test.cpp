@@ -206,9 +206,9 @@ TEST(MkcaseRun, WindCurveSetsUpTheWaterAtTheDownwindEnd)
 {
     const test::TempDir dir;
     dir.write("gale.txt", "# time(h) speed(m/s) from(deg)\n0 20 270\n");
-    const test::ProcessResult made =
-        run_mkcase(dir.path(), "--shape basin --cells 20 3 --cell-size 500 --depth 5 --wind gale.txt "
-                               "--duration 3 --ramp 1 --output-every 1 --observe 250 750 --observe 9750 750 run");
+    const test::ProcessResult made = run_mkcase(
+        dir.path(), "--shape basin --cells 20 3 --cell-size 500 --depth 5 --wind gale.txt "
+                    "--duration 3 --ramp 1 --output-every 1 --observe 250 750 --observe 9750 750 run");
     ASSERT_EQ(made.status, 0) << made.console;
     EXPECT_TRUE(contains(made.console, "wind        one wind over the grid, 1 line")) << made.console;
     const fs::path run = dir.path() / "run";

@@ -97,7 +97,8 @@ TEST(Validation, WindSetupInAClosedBasin)
     const double measured = settled_setup(m, 5.0);
     const double expected = steady_setup(tau);
     EXPECT_LE(test::report_figure("wind set-up, 20 m/s over 10 km", measured, expected, "m", 0.02), 0.02);
-    test::report_note("kinematic stress " + std::to_string(tau) + " m2/s2; the linear estimate tau L / (g h) is " +
+    test::report_note("kinematic stress " + std::to_string(tau) +
+                      " m2/s2; the linear estimate tau L / (g h) is " +
                       std::to_string(tau * (kLength - 100.0) / (gravity * kDepth)) + " m");
 }
 
@@ -125,9 +126,9 @@ TEST(Validation, InverseBarometerInAClosedBasin)
     write_node_coordinates(dir.file("storm.xy"), x, y);
     write_oceanweather_file(dir.file("storm.win"), 2, 3, 0.25, 0.25, 15.0, -98.0,
                             {{2010010100, 0, {calm, calm}}, {2010010200, 0, {calm, calm}}});
-    write_oceanweather_file(dir.file("storm.pre"), 2, 3, 0.25, 0.25, 15.0, -98.0,
-                            {{2010010100, 0, {field(0.0)}}, {2010010102, 0, {field(1.0)}},
-                             {2010010200, 0, {field(1.0)}}});
+    write_oceanweather_file(
+        dir.file("storm.pre"), 2, 3, 0.25, 0.25, 15.0, -98.0,
+        {{2010010100, 0, {field(0.0)}}, {2010010102, 0, {field(1.0)}}, {2010010200, 0, {field(1.0)}}});
     Settings& s = m.settings;
     s.oceanweather_wind_file = dir.file("storm.win");
     s.oceanweather_xy_file = dir.file("storm.xy");
@@ -138,7 +139,8 @@ TEST(Validation, InverseBarometerInAClosedBasin)
 
     const double measured = settled_setup(m, 5.0);
     const double expected = -head_per_millibar * 10.0 * (kLength - 100.0) / kLength;
-    EXPECT_LE(test::report_figure("inverse barometer, 10 mbar over 10 km", measured, expected, "m", 0.02), 0.02);
+    EXPECT_LE(test::report_figure("inverse barometer, 10 mbar over 10 km", measured, expected, "m", 0.02),
+              0.02);
 }
 
 TEST(Validation, WaveSetupUnderAUniformWaveForce)
@@ -161,7 +163,8 @@ TEST(Validation, WaveSetupUnderAUniformWaveForce)
 
     const double measured = settled_setup(m, 5.0);
     const double expected = steady_setup(static_cast<float>(force));
-    EXPECT_LE(test::report_figure("wave set-up, uniform force over 10 km", measured, expected, "m", 0.02), 0.02);
+    EXPECT_LE(test::report_figure("wave set-up, uniform force over 10 km", measured, expected, "m", 0.02),
+              0.02);
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 #include "boundary/boundary_kernels.hpp"
 #include "forcing/forcing_file_writer.hpp"
 #include "forcing/oceanweather.hpp"
-#include "model/fatal_error.hpp"
 #include "grid/write_grid_zarn.hpp"
 #include "model/constants.hpp"
+#include "model/fatal_error.hpp"
 #include "model/text_tools.hpp"
 #include "raster.hpp"
 #include "shapes.hpp"
@@ -209,7 +209,8 @@ AtmospherePlan plan_atmosphere(const CaseOptions& o)
         }
         if (!o.pressure.empty()) {
             a.pressure = true;
-            const OceanweatherScan p = scan_oceanweather(o.pressure, "--pressure", grid, 1, o.pressure_origin);
+            const OceanweatherScan p =
+                scan_oceanweather(o.pressure, "--pressure", grid, 1, o.pressure_origin);
             a.pressure_snapshots = p.snapshots;
             a.pressure_last_hours = p.last_hours;
         }
@@ -228,8 +229,8 @@ void write_atmosphere(const CaseOptions& o, const CasePlan& plan, const fs::path
 {
     const AtmospherePlan& a = plan.atmosphere;
     if (a.wind_curve) {
-        write_wind_curve((folder / wind_curve_file_name(o)).string(), kWindCurveGroup, a.curve.times, a.curve.speeds,
-                         a.curve.directions);
+        write_wind_curve((folder / wind_curve_file_name(o)).string(), kWindCurveGroup, a.curve.times,
+                         a.curve.speeds, a.curve.directions);
     }
     if (a.oceanweather) {
         copy_into(o.oceanweather_wind, folder / oceanweather_wind_name(o));
@@ -277,10 +278,22 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o) { return o.name + "_grid.h5"; }
 std::string boundary_file_name(const CaseOptions& o) { return o.name + "_bc.h5"; }
 std::string solution_file_name(const CaseOptions& o) { return o.name + "_sol.h5"; }
-std::string wind_curve_file_name(const CaseOptions& o) { return o.name + "_wind.h5"; }
-std::string oceanweather_wind_name(const CaseOptions& o) { return o.name + ".win"; }
-std::string oceanweather_nodes_name(const CaseOptions& o) { return o.name + ".xy"; }
-std::string oceanweather_pressure_name(const CaseOptions& o) { return o.name + ".pre"; }
+std::string wind_curve_file_name(const CaseOptions& o)
+{
+    return o.name + "_wind.h5";
+}
+std::string oceanweather_wind_name(const CaseOptions& o)
+{
+    return o.name + ".win";
+}
+std::string oceanweather_nodes_name(const CaseOptions& o)
+{
+    return o.name + ".xy";
+}
+std::string oceanweather_pressure_name(const CaseOptions& o)
+{
+    return o.name + ".pre";
+}
 
 CasePlan plan_case(const CaseOptions& o)
 {
@@ -413,12 +426,14 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
 
     const AtmospherePlan& a = plan.atmosphere;
     if (a.wind_curve) {
-        c << "\n! Wind over the whole grid (" << count_of(a.curve.times.size(), "line") << " of " << o.wind << ")\n"
-          << "WIND_INPUT_CURVE " << in_quotes_of(wind_curve_file_name(o)) << " \"" << kWindCurveGroup << "\"\n";
+        c << "\n! Wind over the whole grid (" << count_of(a.curve.times.size(), "line") << " of " << o.wind
+          << ")\n"
+          << "WIND_INPUT_CURVE " << in_quotes_of(wind_curve_file_name(o)) << " \"" << kWindCurveGroup
+          << "\"\n";
     }
     if (a.oceanweather) {
-        c << "\n! Wind" << (a.pressure ? " and pressure" : "") << " fields (Oceanweather), " << a.ilat << " x "
-          << a.ilong << " nodes; the wind stress" << (a.pressure ? " and the pressure go" : " goes")
+        c << "\n! Wind" << (a.pressure ? " and pressure" : "") << " fields (Oceanweather), " << a.ilat
+          << " x " << a.ilong << " nodes; the wind stress" << (a.pressure ? " and the pressure go" : " goes")
           << " into the solution file\n"
           << "OCEANWEATHER_WIND_FILE " << in_quotes_of(oceanweather_wind_name(o)) << "\n"
           << "OCEANWEATHER_XY_FILE " << in_quotes_of(oceanweather_nodes_name(o)) << "\n";
@@ -521,8 +536,9 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
         d << "  wind        one wind over the grid, " << count_of(a.curve.times.size(), "line") << " from "
           << number(a.curve.times.front()) << " h to " << number(a.curve.times.back()) << " h\n";
     if (a.oceanweather)
-        d << "  wind        Oceanweather fields, " << count_of(static_cast<std::size_t>(a.snapshots), "snapshot")
-          << " over " << number(a.last_hours) << " h on " << a.ilat << " x " << a.ilong << " nodes\n";
+        d << "  wind        Oceanweather fields, "
+          << count_of(static_cast<std::size_t>(a.snapshots), "snapshot") << " over " << number(a.last_hours)
+          << " h on " << a.ilat << " x " << a.ilong << " nodes\n";
     if (a.pressure)
         d << "  pressure    Oceanweather fields, "
           << count_of(static_cast<std::size_t>(a.pressure_snapshots), "snapshot") << " over "

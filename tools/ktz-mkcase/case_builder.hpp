@@ -23,13 +23,13 @@ struct BoundaryString {
 
 // The wind and pressure of the case, as read and checked.
 struct AtmospherePlan {
-    bool wind_curve = false;      // --wind
+    bool wind_curve = false; // --wind
     WindSeries curve;
-    bool oceanweather = false;    // --oceanweather
-    int snapshots = 0;            // its wind snapshots
-    double last_hours = 0.0;      // the time of its last snapshot from its first
-    int ilat = 0, ilong = 0;      // its node grid
-    bool pressure = false;        // --pressure
+    bool oceanweather = false; // --oceanweather
+    int snapshots = 0;         // its wind snapshots
+    double last_hours = 0.0;   // the time of its last snapshot from its first
+    int ilat = 0, ilong = 0;   // its node grid
+    bool pressure = false;     // --pressure
     int pressure_snapshots = 0;
     double pressure_last_hours = 0.0;
 };
@@ -65,7 +65,7 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o);      // NAME_grid.h5
 std::string boundary_file_name(const CaseOptions& o);  // NAME_bc.h5
 std::string solution_file_name(const CaseOptions& o);  // NAME_sol.h5
-std::string wind_curve_file_name(const CaseOptions& o); // NAME_wind.h5 (--wind)
+std::string wind_curve_file_name(const CaseOptions& o);    // NAME_wind.h5 (--wind)
 std::string oceanweather_wind_name(const CaseOptions& o);  // NAME.win, NAME.xy, NAME.pre
 std::string oceanweather_nodes_name(const CaseOptions& o); //   (--oceanweather, --pressure)
 std::string oceanweather_pressure_name(const CaseOptions& o);

@@ -52,12 +52,12 @@ struct CaseOptions {
     std::vector<SeriesBoundary> discharges;
 
     // Wind and atmospheric pressure: a wind series over the whole grid, or Oceanweather fields.
-    std::string wind;                   // --wind FILE, or empty
+    std::string wind; // --wind FILE, or empty
     Origin wind_origin;
-    std::string oceanweather_wind;      // --oceanweather WIND_FILE NODE_FILE, or empty
+    std::string oceanweather_wind; // --oceanweather WIND_FILE NODE_FILE, or empty
     std::string oceanweather_nodes;
     Origin oceanweather_origin;
-    std::string pressure;               // --pressure FILE (Oceanweather), or empty
+    std::string pressure; // --pressure FILE (Oceanweather), or empty
     Origin pressure_origin;
 
     // Physics, time and output.

@@ -52,14 +52,16 @@ WindSeries parse_wind_series(std::istream& in, const std::string& name)
         const std::vector<std::string> words = split_values(line);
         if (words.size() != 3) {
             fail(at, "a wind line holds a time (hours), a speed (m/s) and the direction the wind comes from "
-                     "(degrees), found " + in_quotes(line));
+                     "(degrees), found " +
+                         in_quotes(line));
         }
         const char* names[3] = {"time", "speed", "direction"};
         double v[3];
         for (int k = 0; k < 3; ++k) {
             const std::optional<double> x = parse_number(words[static_cast<std::size_t>(k)]);
-            if (!x) fail(at, std::string("the ") + names[k] + " " + in_quotes(words[static_cast<std::size_t>(k)]) +
-                                 " is not a number");
+            if (!x)
+                fail(at, std::string("the ") + names[k] + " " +
+                             in_quotes(words[static_cast<std::size_t>(k)]) + " is not a number");
             v[k] = *x;
         }
         if (!s.times.empty() && v[0] < s.times.back())
@@ -69,7 +71,8 @@ WindSeries parse_wind_series(std::istream& in, const std::string& name)
         s.speeds.push_back(v[1]);
         s.directions.push_back(v[2]);
     }
-    if (s.times.empty()) throw InputError(name + ": a wind series needs at least one line of time, speed and direction");
+    if (s.times.empty())
+        throw InputError(name + ": a wind series needs at least one line of time, speed and direction");
     return s;
 }
 
