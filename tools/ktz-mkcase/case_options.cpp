@@ -92,8 +92,7 @@ const std::vector<Option>& option_table()
 {
     static const std::vector<Option> table = {
         // --- Bathymetry -------------------------------------------------------------------------
-        {"--raster",
-         {"FILE"},
+        {"--raster", {"FILE"},
          "Bathymetry from an ESRI ASCII grid (.asc): ncols, nrows, xllcorner, yllcorner, cellsize,\n"
          "NODATA_value, then nrows lines of ncols values, the northernmost row first. The grid of\n"
          "the case has the raster's cells; its origin is the raster's lower-left corner.\n"
@@ -102,8 +101,7 @@ const std::vector<Option>& option_table()
              o.raster = file_name(v[0]);
              o.raster_origin = v[0].origin;
          }},
-        {"--values",
-         {"depths|elevations"},
+        {"--values", {"depths|elevations"},
          "How the raster's values read: depths positive downward (the default), or bed elevations\n"
          "positive upward (depth = -elevation). Example: --values elevations",
          [](CaseOptions& o, const std::vector<Word>& v) {
@@ -111,16 +109,12 @@ const std::vector<Option>& option_table()
                  refuse(v[0], "--values", "needs depths or elevations, found " + in_quotes(v[0].text));
              o.reading.elevations = v[0].text == "elevations";
          }},
-        {"--min-depth",
-         {"D"},
+        {"--min-depth", {"D"},
          "Raster cells whose depth is below D metres (positive downward) become land, as NODATA\n"
          "cells do. The default -3 keeps ground up to 3 m above the datum as cells that the water\n"
          "may flood and drain. Example: --min-depth 0.5",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             o.reading.min_depth = number(v[0], "--min-depth");
-         }},
-        {"--shape",
-         {"basin|channel|inlet"},
+         [](CaseOptions& o, const std::vector<Word>& v) { o.reading.min_depth = number(v[0], "--min-depth"); }},
+        {"--shape", {"basin|channel|inlet"},
          "A built-in bathymetry instead of a raster. basin: a rectangular basin of one depth,\n"
          "closed on every side (default 40 x 30 cells of 100 m, 10 m deep). channel: a straight\n"
          "channel from west to east over the whole grid, its bed going down towards the east by\n"
@@ -134,36 +128,25 @@ const std::vector<Option>& option_table()
                  refuse(v[0], "--shape", "needs basin, channel or inlet, found " + in_quotes(v[0].text));
              shape_of(o, v[0]).kind = kind;
          }},
-        {"--cells",
-         {"NI", "NJ"},
+        {"--cells", {"NI", "NJ"},
          "Columns (west to east) and rows (south to north) of a shape's grid. Example: --cells 80 40",
          [](CaseOptions& o, const std::vector<Word>& v) {
              shape_of(o, v[0]).ni = whole(v[0], "--cells", 1, 100000);
              shape_of(o, v[0]).nj = whole(v[1], "--cells", 1, 100000);
          }},
-        {"--cell-size",
-         {"DX"},
+        {"--cell-size", {"DX"},
          "Width of a shape's square cells (m). Example: --cell-size 25",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             shape_of(o, v[0]).cell_size = positive(v[0], "--cell-size");
-         }},
-        {"--depth",
-         {"H"},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).cell_size = positive(v[0], "--cell-size"); }},
+        {"--depth", {"H"},
          "Depth of a shape (m): the basin's depth, the channel's depth at its west end, the\n"
          "inlet's offshore depth. Example: --depth 6",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             shape_of(o, v[0]).depth = positive(v[0], "--depth");
-         }},
-        {"--slope",
-         {"S"},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).depth = positive(v[0], "--depth"); }},
+        {"--slope", {"S"},
          "Bed slope of the channel (m of depth per m towards the east; default 0). Example: --slope 0.0005",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             shape_of(o, v[0]).slope = number(v[0], "--slope");
-         }},
+         [](CaseOptions& o, const std::vector<Word>& v) { shape_of(o, v[0]).slope = number(v[0], "--slope"); }},
 
         // --- Boundaries -------------------------------------------------------------------------
-        {"--tide",
-         {"SIDE", "NAME", "AMPLITUDE", "PHASE"},
+        {"--tide", {"SIDE", "NAME", "AMPLITUDE", "PHASE"},
          "A tidal constituent on the water cells along a side of the grid: NAME one of M2, S2,\n"
          "N2, K2, K1, O1, M4, M6, AMPLITUDE in m, PHASE in degrees at the start of the run.\n"
          "Repeat it for more constituents, all on the same side. Example: --tide south M2 0.5 0",
@@ -173,28 +156,22 @@ const std::vector<Option>& option_table()
                  refuse(v[0], "--tide", std::string("the tide is on the ") + side_name(*o.tide_side) +
                                             " side already; all constituents go on one side");
              bool known = false;
-             for (const char* n : kConstituentNames)
-                 known = known || v[1].text == n;
-             if (!known)
-                 refuse(v[1], "--tide",
-                        "needs a constituent M2, S2, N2, K2, K1, O1, M4 or M6, found " +
-                            in_quotes(v[1].text));
+             for (const char* n : kConstituentNames) known = known || v[1].text == n;
+             if (!known) refuse(v[1], "--tide", "needs a constituent M2, S2, N2, K2, K1, O1, M4 or M6, found " +
+                                                    in_quotes(v[1].text));
              for (const Constituent& c : o.constituents)
-                 if (c.name == v[1].text)
-                     refuse(v[1], "--tide", "the constituent " + c.name + " is given twice");
+                 if (c.name == v[1].text) refuse(v[1], "--tide", "the constituent " + c.name + " is given twice");
              o.tide_side = s;
              o.tide_origin = v[0].origin;
              o.constituents.push_back({v[1].text, not_negative(v[2], "--tide"), number(v[3], "--tide")});
          }},
-        {"--level",
-         {"SIDE", "FILE"},
+        {"--level", {"SIDE", "FILE"},
          "A water-level boundary on the water cells along a side: FILE holds lines of time (hours\n"
          "from the start of the run) and level (m above the datum). Example: --level west levels.txt",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.levels.push_back({side(v[0], "--level"), file_name(v[1]), v[0].origin});
          }},
-        {"--discharge",
-         {"SIDE", "FILE"},
+        {"--discharge", {"SIDE", "FILE"},
          "A discharge boundary on the water cells along a side: FILE holds lines of time (hours)\n"
          "and discharge (m3/s) into the model through the whole side, shared equally by its\n"
          "cells; a negative discharge leaves the model. The model takes a discharge in through\n"
@@ -206,8 +183,7 @@ const std::vector<Option>& option_table()
          }},
 
         // --- Wind and pressure -----------------------------------------------------------------
-        {"--wind",
-         {"FILE"},
+        {"--wind", {"FILE"},
          "One wind over the whole grid, from FILE: lines of time (hours), speed (m/s at 10 m) and\n"
          "the direction the wind comes from (degrees clockwise from north). The model holds the\n"
          "first line's wind before its time and the last line's after it, and ramps it in with\n"
@@ -216,8 +192,7 @@ const std::vector<Option>& option_table()
              o.wind = file_name(v[0]);
              o.wind_origin = v[0].origin;
          }},
-        {"--oceanweather",
-         {"WIND_FILE", "NODE_FILE"},
+        {"--oceanweather", {"WIND_FILE", "NODE_FILE"},
          "Wind fields in the Oceanweather format (snapshots of eastward and northward wind, m/s at\n"
          "10 m, on a node grid), and the node file giving x and y of each node in the case's\n"
          "coordinates (row by row from the first snapshot's south-west node). Time 0 of the run\n"
@@ -227,8 +202,7 @@ const std::vector<Option>& option_table()
              o.oceanweather_nodes = file_name(v[1]);
              o.oceanweather_origin = v[0].origin;
          }},
-        {"--pressure",
-         {"FILE"},
+        {"--pressure", {"FILE"},
          "Atmospheric pressure fields in the Oceanweather format (mbar) on the node grid of\n"
          "--oceanweather; the sea answers a low with a rise (1 cm per mbar). Time 0 of the run is its\n"
          "first snapshot. Copied to NAME.pre. Example: --pressure storm.pre",
@@ -238,96 +212,76 @@ const std::vector<Option>& option_table()
          }},
 
         // --- Physics, time, output --------------------------------------------------------------
-        {"--manning",
-         {"N"},
+        {"--manning", {"N"},
          "Manning's roughness coefficient of every cell (default 0.025). Example: --manning 0.03",
          [](CaseOptions& o, const std::vector<Word>& v) { o.manning = not_negative(v[0], "--manning"); }},
-        {"--latitude",
-         {"DEG"},
+        {"--latitude", {"DEG"},
          "Latitude of the case for the Coriolis force (degrees, default 0). Example: --latitude 52.5",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.latitude = number(v[0], "--latitude");
              if (std::fabs(o.latitude) > 90.0)
                  refuse(v[0], "--latitude", "needs a latitude from -90 to 90, found " + in_quotes(v[0].text));
          }},
-        {"--drying-depth",
-         {"D"},
+        {"--drying-depth", {"D"},
          "Total depth (m) below which a cell counts as dry (default 0.05). Example: --drying-depth 0.02",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             o.drying_depth = positive(v[0], "--drying-depth");
-         }},
-        {"--timestep",
-         {"DT"},
+         [](CaseOptions& o, const std::vector<Word>& v) { o.drying_depth = positive(v[0], "--drying-depth"); }},
+        {"--timestep", {"DT"},
          "Time step (s). Default: a Courant number of 0.5 on the deepest water cell,\n"
          "dt = 0.5 dx / sqrt(g h_max), rounded down to two significant digits. Example: --timestep 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.timestep = positive(v[0], "--timestep"); }},
-        {"--duration",
-         {"HOURS"},
+        {"--duration", {"HOURS"},
          "Length of the run (hours, default 12). Example: --duration 24.84",
          [](CaseOptions& o, const std::vector<Word>& v) { o.duration = positive(v[0], "--duration"); }},
-        {"--ramp",
-         {"HOURS"},
+        {"--ramp", {"HOURS"},
          "Time over which the boundaries rise from rest to their full values (hours, default 1).\n"
          "Example: --ramp 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.ramp = not_negative(v[0], "--ramp"); }},
-        {"--output-every",
-         {"HOURS"},
+        {"--output-every", {"HOURS"},
          "Interval of the water-level and velocity fields written to the solution file, from the\n"
          "start to the end of the run (hours, default 0.5). Example: --output-every 0.25",
-         [](CaseOptions& o, const std::vector<Word>& v) {
-             o.output_every = positive(v[0], "--output-every");
-         }},
-        {"--observe",
-         {"X", "Y"},
+         [](CaseOptions& o, const std::vector<Word>& v) { o.output_every = positive(v[0], "--output-every"); }},
+        {"--observe", {"X", "Y"},
          "An observation point (m, in the raster's coordinates; for a shape from the grid's\n"
          "south-west corner): the level and velocity of its cell are written to obs_eta.txt,\n"
          "obs_u.txt and obs_v.txt. Repeat it for more points. Example: --observe 2500 1200",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.observe.push_back({number(v[0], "--observe"), number(v[1], "--observe"), v[0].origin});
          }},
-        {"--observe-every",
-         {"SECONDS"},
+        {"--observe-every", {"SECONDS"},
          "Interval of the observation time series (s, default 600). Example: --observe-every 300",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.observe_every = whole(v[0], "--observe-every", 1, 100000000);
          }},
-        {"--threads",
-         {"N"},
+        {"--threads", {"N"},
          "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.threads = whole(v[0], "--threads", 1, 1024); }},
 
         // --- The run folder ---------------------------------------------------------------------
-        {"--name",
-         {"NAME"},
+        {"--name", {"NAME"},
          "Base of the file names: NAME_grid.h5, NAME_bc.h5 and the solution NAME_sol.h5\n"
          "(letters, digits, '-' and '_'; default case). Example: --name inlet",
          [](CaseOptions& o, const std::vector<Word>& v) {
              for (const char ch : v[0].text) {
                  const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
                                  ch == '-' || ch == '_';
-                 if (!ok)
-                     refuse(v[0], "--name",
-                            "takes letters, digits, '-' and '_' only, found " + in_quotes(v[0].text));
+                 if (!ok) refuse(v[0], "--name", "takes letters, digits, '-' and '_' only, found " + in_quotes(v[0].text));
              }
              if (v[0].text.empty() || v[0].text.size() > 40)
                  refuse(v[0], "--name", "needs 1 to 40 characters, found " + in_quotes(v[0].text));
              o.name = v[0].text;
          }},
-        {"--force",
-         {},
+        {"--force", {},
          "Replace the run folder when it exists (it is replaced only once the new one is complete).\n"
          "Example: ktz-mkcase --force --options case.opts runs/inlet",
          [](CaseOptions& o, const std::vector<Word>&) { o.force = true; }},
-        {"--options",
-         {"FILE"},
+        {"--options", {"FILE"},
          "Read options from FILE: the same options, any number per line, '#' starts a comment.\n"
          "File names in it are taken from FILE's folder. Options after it override its values.\n"
          "Example: --options examples/tidal-inlet/case.opts",
          nullptr}, // expanded by the reader itself
-        {"--help",
-         {},
-         "Show this text. Example: ktz-mkcase --help",
-         [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+        {"--help", {}, "Show this text (also -h). Example: ktz-mkcase --help", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+        {"--version", {}, "Show the version (also -V). Example: ktz-mkcase --version",
+         [](CaseOptions&, const std::vector<Word>&) {}}, // answered before the options are read
     };
     return table;
 }
@@ -363,7 +317,8 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
 {
     for (std::size_t k = 0; k < words.size(); ++k) {
         const Word& w = words[k];
-        if (w.text.rfind("--", 0) != 0) {
+        // A word that begins with "-" is an option (negative numbers are taken as values above).
+        if (w.text.empty() || w.text[0] != '-') {
             if (!command_line)
                 fail(w.origin, "expected an option (--name), found " + in_quotes(w.text) +
                                    "; the run folder is named on the command line");
@@ -373,7 +328,11 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
             continue;
         }
         const Option* option = find_option(w.text);
-        if (!option) fail(w.origin, "unknown option " + in_quotes(w.text) + " (see --help)");
+        if (!option) {
+            const std::string problem = "unknown option " + in_quotes(w.text) + " (see --help)";
+            if (command_line) throw UsageError(where(w.origin) + problem);
+            fail(w.origin, problem);
+        }
         std::vector<Word> values;
         for (std::size_t v = 0; v < option->values.size(); ++v) {
             if (k + 1 + v >= words.size() || words[k + 1 + v].text.rfind("--", 0) == 0) {
@@ -470,7 +429,8 @@ std::string help_text()
            "model's own reader, so a file the model would refuse is refused here.\n\n"
            "The run folder is written complete or not at all: it is built in a temporary folder\n"
            "beside it and renamed at the end. Bad input stops with a message naming the file, the\n"
-           "line and the text at fault, and exit status 1.\n";
+           "line and the text at fault, and exit status 1; an unknown option on the command line\n"
+           "stops with exit status 2.\n";
     return out.str();
 }
 
