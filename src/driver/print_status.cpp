@@ -226,6 +226,8 @@ void add_forcing(const Model& m, Lines& out)
     if (s.wave_file != "NONE") out.push_back("  Wave height, period, direction and dissipation will be used");
     if (s.stress_file != "NONE") out.push_back("  Radiation stress forcing will be used");
     if (s.wind_curve_file != "NONE") out.push_back("  Wind stress forcing will be used");
+    if (s.wind_field) out.push_back("  Spatial wind stress forcing (Oceanweather fields) will be used");
+    if (s.pressure_field) out.push_back("  Atmospheric pressure forcing (Oceanweather fields) will be used");
     out.push_back("");
 }
 

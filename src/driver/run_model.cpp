@@ -10,6 +10,7 @@
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
 #include "driver/time_loop.hpp"
+#include "forcing/forcing.hpp"
 #include "grid/grid.hpp"
 #include "hydro/hydro.hpp"
 #include "model/stop_signal.hpp"
@@ -58,7 +59,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
 
     // Initialisers, in this order
     initialize_bc(m, rep);                           // boundary strings and their series
-    // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
+    initialize_stresses(m, rep);                     // waves, along-boundary set-up, wind and pressure
     initialize_extrapolations_cwr(m);                // face-extrapolation lists
     initialize_transport(m, rep);                    // sediment transport arrays and the hard bottom
     initialize_salinity(m, rep);                     // salinity records (with the transport set-up)

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "boundary/boundaries.hpp"
+#include "forcing/forcing.hpp"
 #include "hydro/hydro.hpp"
 #include "model/constants.hpp"
 #include "model/fatal_error.hpp"
@@ -95,8 +96,8 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WSE_BC, [&] { update_wse_bc(m); });             // water-level and tidal boundaries
     p.time(ROUTINE_Q_BC, [&] { update_q_bc(m); });                 // flow boundaries
     p.time(ROUTINE_UV_FROM_QXQY, [&] { update_uv_from_qxqy(m); }); // face velocities from the face flows
-    // update_rad_str(m);                       radiation stresses
-    // update_waves(m);                         wave heights, periods and directions
+    p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); });      // wave forces on the faces
+    p.time(ROUTINE_WAVES, [&] { update_waves(m); });               // wave heights, periods and directions
     // flows and velocities beyond the boundaries
     p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
 
@@ -105,7 +106,7 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_CELL_OUTPUTS, [&] { write_cell_outputs_ascii(m); });       // observation-cell time series
 
     // Flow
-    // update_wind(m);                          wind stress and atmospheric pressure
+    p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });              // wind stress and atmospheric pressure
     p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
     p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
     p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter

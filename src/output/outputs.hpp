@@ -1,5 +1,6 @@
 #pragma once
 // The output routines in the order a run calls them; their tables are in output_state.hpp.
+#include <span>
 #include <string>
 
 #include "output/output_state.hpp"
@@ -7,6 +8,7 @@
 namespace ktz {
 
 struct Model;
+struct Settings;
 class Reporter;
 
 // --- Set-up, once, in this order after the transport set-up and before the initial state --------
@@ -35,6 +37,14 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
 // `file`, creating it when needed. Also used at the end of a steered run.
 // A time step that cannot be written is reported as a warning; the run goes on.
 void write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep);
+
+// --- Wave information ----------------------------------------------------------------------------
+// OUTPUT_WAVEINFO: one radiation-stress record (x, y of every grid cell, grid order) at time
+// `t_hours` into the vector dataset wave_stress_output_path of the solution file, unless that
+// dataset holds a time at or after it already. Nothing without a solution file.
+void zarn_stress_output(const Model& m, double t_hours, std::span<const float> values, Reporter& rep);
+// The water level's folder followed by "rad_stress".
+std::string wave_stress_output_path(const Settings& s);
 
 // --- Pieces shared with tests --------------------------------------------------------------------
 // The 16-character exponent form of an observation value: "  0.12345678E+01".

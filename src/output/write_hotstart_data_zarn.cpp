@@ -34,16 +34,19 @@ bool always(const Model&)
     return true;
 }
 
-// In the order a reader expects them. The boundary strings (with wave radiation stresses) and the
-// transport concentrations come between "Qy" and "SALT.CONC" as their subsystems provide them (the
-// strings before "BED", the concentrations after it).
-const std::array<HotstartDataset, 9> hotstart_datasets = {{
+// The state of the flow, first in the file.
+const std::array<HotstartDataset, 6> flow_datasets = {{
     {"DEPTH", always, [](const Model& m, std::vector<float>& v) { cell_values(m.cells.depth, v); }},
     {"ETA", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.eta, v); }},
     {"U", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.u, v); }},
     {"V", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.v, v); }},
     {"Qx", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qx_old, v); }},
     {"Qy", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qy_old, v); }},
+}};
+
+// After the along-boundary set-up records: the bed change, then the transport concentrations as
+// their subsystems provide them, before "SALT.CONC"; "PARMS" is last.
+const std::array<HotstartDataset, 3> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
@@ -54,6 +57,11 @@ const std::array<HotstartDataset, 9> hotstart_datasets = {{
          v = parms_values(run_counters(m), parms_layout(m.settings));
      }},
 }};
+
+template <class T> std::vector<float> as_floats(const std::vector<T>& values)
+{
+    return std::vector<float>(values.begin(), values.end());
+}
 
 } // namespace
 
@@ -67,12 +75,32 @@ void write_hotstart_data_zarn(const Model& m, const std::string& file_name, doub
 
     std::vector<float> values;
     std::string failed;
-    for (const HotstartDataset& d : hotstart_datasets) {
-        if (!d.enabled(m)) continue;
-        zarn::Group dataset = open_create_dataset(info, d.name, DatasetKind::scalar, "Seconds", m);
+    auto write = [&](const std::string& name, const std::vector<float>& v) {
+        zarn::Group dataset = open_create_dataset(info, name, DatasetKind::scalar, "Seconds", m);
+        if (zarn::zr_write_scalar_timestep(dataset, time_seconds, v) < 0) failed += " " + name;
+    };
+    for (const HotstartDataset& d : flow_datasets) {
         d.fill(m, values);
-        if (zarn::zr_write_scalar_timestep(dataset, time_seconds, values) < 0)
-            failed += std::string(" ") + d.name;
+        write(d.name, values);
+    }
+    // The along-boundary set-up of every water-level string, under the record's label: its pair
+    // geometry and the set-up and flow it has built, which the next run continues.
+    if (m.bc.wabc_on) {
+        for (const WaveSetupRecord& r : m.bc.wabc) {
+            write(r.label + ".SGN", as_floats(r.sign));
+            write(r.label + ".RAD", as_floats(r.component));
+            write(r.label + ".CELL", as_floats(r.force_cell));
+            write(r.label + ".Q", r.q);
+            write(r.label + ".QN", r.last_q);
+            write(r.label + ".ETA", r.setup);
+            write(r.label + ".DEL", r.spacing);
+            write(r.label + ".WDTH", r.width);
+        }
+    }
+    for (const HotstartDataset& d : later_datasets) {
+        if (!d.enabled(m)) continue;
+        d.fill(m, values);
+        write(d.name, values);
     }
     // The run goes on without a complete hot start, but the user must know before relying on it.
     if (!failed.empty())

@@ -65,8 +65,7 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.waves_on = true;
              s.rad_stress_on = true;
          },
-         {"WIND_INPUT_CURVE", "OCEANWEATHER_WIND_FILE", "PRESSURE or OCEANWEATHER_PRES_FILE",
-          "WAVE_HEIGHT_DATASET", "WAVE_RSTRESS_DATASET"}},
+         {}}, // computed: no warning
         {"structures, statistics and steering",
          [](Settings& s) {
              s.rubble_mounds_on = true;
