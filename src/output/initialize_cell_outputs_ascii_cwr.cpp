@@ -48,6 +48,11 @@ float salinity(const Model& m, int i)
 {
     return m.salinity.record.c(i);
 }
+// The advection-diffusion transport's suspended concentration (volume fraction).
+float suspended_concentration(const Model& m, int i)
+{
+    return m.transport.suspended.record.c(i);
+}
 float x_transport_rate(const Model& m, int i)
 {
     return static_cast<float>(m.transport.qsx(i));
@@ -157,8 +162,9 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold);
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold);
         }
-        // The suspended concentration ("_ssed.txt") follows here with the advection-diffusion
-        // transport; the cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") with the
+        if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
+            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold);
+        // The cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") follows here with the
         // cohesive sediment.
 
         if (s.calc_salinity) {

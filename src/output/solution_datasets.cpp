@@ -130,6 +130,19 @@ CellValue equilibrium_concentration_value(const Model& m, int i)
     return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
 }
 
+// The advection-diffusion transport carries its concentration: rho_s c (kg/m3), wet cells only.
+bool suspended_concentration(const Model& m)
+{
+    return m.settings.sed_trans_formulation == FORMULATION_AD;
+}
+
+CellValue suspended_concentration_value(const Model& m, int i)
+{
+    const float c = m.transport.suspended.record.c(i);
+    if (std::isnan(c)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(m.settings.sediment_density * c) : no_value};
+}
+
 // In mm2/s (1000 x m2/s), wet cells only.
 CellValue transport_rate(const Model& m, int i)
 {
@@ -172,7 +185,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 11> datasets = {{
+const std::array<SolutionDataset, 12> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
@@ -196,6 +209,8 @@ const std::array<SolutionDataset, 11> datasets = {{
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      equilibrium_concentration, concentration_path, equilibrium_concentration_value},
+    {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     suspended_concentration, concentration_path, suspended_concentration_value},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
      always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
     {OutputGroupName::vel, "WIND_SPATIAL", "VELOCITY", DatasetKind::vector, no_value,

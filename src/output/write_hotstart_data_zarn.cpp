@@ -34,6 +34,11 @@ bool always(const Model&)
     return true;
 }
 
+bool advection_diffusion(const Model& m)
+{
+    return m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_AD;
+}
+
 // The state of the flow, first in the file.
 const std::array<HotstartDataset, 6> flow_datasets = {{
     {"DEPTH", always, [](const Model& m, std::vector<float>& v) { cell_values(m.cells.depth, v); }},
@@ -46,10 +51,13 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
 // their subsystems provide them, before "SALT.CONC"; "PARMS" is last.
-const std::array<HotstartDataset, 3> later_datasets = {{
+const std::array<HotstartDataset, 4> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
+    // The suspended concentration of the advection-diffusion transport.
+    {"ADSS.CONC", advection_diffusion,
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.suspended.record.c, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {"PARMS", always,

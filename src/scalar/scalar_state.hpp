@@ -16,6 +16,8 @@ namespace ktz {
 enum class FaceDiffusivity {
     smaller, // the smaller of the two: no mixing across a face next to a dry cell (kd 0 there)
     mean,    // their mean
+    wet_mean, // their mean between two cells that mix (kd above 0), none across a face next to a
+              // dry cell (kd 0): no explicit mixing step into the thin film of a dry cell
 };
 
 struct ScalarRecord {

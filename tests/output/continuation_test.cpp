@@ -35,9 +35,14 @@ constexpr const char* trans = "Datasets/Solution/trans";
 constexpr const char* morph = "Datasets/Solution/morph";
 
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-Model configured_basin(const std::filesystem::path& dir, double duration_hours, bool moving_bed = false)
+// With a moving bed: Watanabe transport, or the advection-diffusion transport (its suspension too).
+Model configured_basin(const std::filesystem::path& dir, double duration_hours, bool moving_bed = false,
+                       int formulation = FORMULATION_WATANABE)
 {
-    Model m = test::output_basin();
+    test::BasinSpec desc = test::output_basin_spec();
+    // The suspension needs currents strong enough to stir the sand: a steeper tilt.
+    if (formulation == FORMULATION_AD) desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
+    Model m = test::output_basin(desc);
     Settings& s = m.settings;
     s.hydro_timestep = dt;
     s.duration_run = duration_hours;
@@ -61,12 +66,26 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours, 
         // Watanabe transport every 7 steps, the bed moved every 2 transport intervals: the hot start
         // at 1 hour (after step 360) falls inside both intervals, with the bed change of the
         // transport at step 357 not yet applied.
-        test::set_up_sediment(m, [](Settings& t) {
+        test::set_up_sediment(m, [&](Settings& t) {
             t.theta_critical = 0.0;
             t.bed_load_scale_factor = 1000.0;
             t.sed_tran_calc_interval = 70.0;
             t.morph_update_interval = 140.0;
+            if (formulation == FORMULATION_AD) {
+                // The suspension, a fine sand that the sloshing stirs up; transport every 6 steps,
+                // so that the hot start at 1 hour falls between two intervals (the face flows
+                // summed within an interval are not part of a hot start).
+                t.sed_trans_formulation = FORMULATION_AD;
+                t.concentration_profile = 3;
+                t.water_temperature = 15.0;
+                t.bed_load_scale_factor = 10.0;
+                t.susp_load_scale_factor = 10.0;
+                t.sediment_grain_size = 0.06e-3;
+                t.sed_tran_calc_interval = 60.0;
+                t.morph_update_interval = 180.0;
+            }
         });
+        if (formulation == FORMULATION_AD) m.cells.d50.fill(0.06e-3);
         s.global_trans_rate_output = {s.solution_file, trans, "trans"};
         s.global_morphology_output = {s.solution_file, morph, "morph"};
         s.trans_out_times_list = 1;
@@ -271,6 +290,54 @@ TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t g = 0; g < a.size(); ++g)
         EXPECT_NEAR(b[g], a[g], 1.0e-6) << "bed depth of grid cell " << g + 1 << " at 2 hours";
+}
+
+// The same with the advection-diffusion transport: the suspension ("ADSS.CONC") carries over the
+// restart with its volumes, and the concentration goes on as in the uninterrupted run.
+TEST(Continuation, HotStartedRunWithSuspendedSedimentEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    Model whole = configured_basin(whole_dir.path(), 2.0, true, FORMULATION_AD);
+    set_up(whole, rep);
+    run(whole, rep);
+
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, true, FORMULATION_AD);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+    }
+    EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/PARMS").values[5], 0.0f)
+        << "sed_elapsed: the hot start falls between two intervals";
+    const std::vector<float> saved = test::read_dataset(hot, "HotstartInfo/ADSS.CONC").values;
+    // The sloshing has calmed and most of the sand has settled, but some is still up.
+    EXPECT_GT(*std::max_element(saved.begin(), saved.end()), 1.0e-10f) << "sand in suspension";
+
+    Model second = configured_basin(split_dir.path(), 1.0, true, FORMULATION_AD);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    run(second, rep);
+
+    const Cells& c = whole.cells;
+    const ScalarRecord& a = whole.transport.suspended.record;
+    const ScalarRecord& b = second.transport.suspended.record;
+    float largest = 0.0f;
+    for (int i = 1; i <= c.ncells; ++i) {
+        // The pick-up is exponential in the stress near the threshold: the rounding of the stored
+        // levels and flows (some 1e-8 m) shows in the fifth digit after an hour.
+        ASSERT_NEAR(b.c(i), a.c(i), 1.0e-3 * a.c(i)) << "cell " << i;
+        ASSERT_NEAR(second.cells.depth(i), whole.cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.transport.dh(i), whole.transport.dh(i), 1.0e-9) << "cell " << i;
+        largest = std::max(largest, a.c(i));
+    }
+    EXPECT_GT(largest, 0.0f) << "still in suspension at the end";
 }
 
 // --- The program: continuations made with control files ------------------------------------------
