@@ -121,13 +121,17 @@ double magnitude(double x, double y)
 // In the order they are written.
 const StatsDataset stats_datasets[] = {
     {"Current_Maximum", DatasetKind::vector, false,
-     [](const Statistics& st, int i, double, double) { return TransportRate{st.u_max(i), st.v_max(i)}; }},
+     [](const Statistics& st, int i, double, double) {
+         return TransportRate{st.u_max(i), st.v_max(i)};
+     }},
     {"Current_Maximum_Mag", DatasetKind::scalar, false,
      [](const Statistics& st, int i, double, double) { return TransportRate{st.speed_max(i)}; }},
     {"Water_Level_Maximum", DatasetKind::scalar, false,
      [](const Statistics& st, int i, double, double) { return TransportRate{st.eta_max(i)}; }},
     {"Current_Residual", DatasetKind::vector, false,
-     [](const Statistics& st, int i, double n, double) { return TransportRate{st.u_sum(i) / n, st.v_sum(i) / n}; }},
+     [](const Statistics& st, int i, double n, double) {
+         return TransportRate{st.u_sum(i) / n, st.v_sum(i) / n};
+     }},
     {"Current_Residual_Mag", DatasetKind::scalar, false,
      [](const Statistics& st, int i, double n, double) {
          return TransportRate{magnitude(st.u_sum(i) / n, st.v_sum(i) / n)};
@@ -190,9 +194,11 @@ void write_stats(const Model& m, Reporter& rep, double t)
     const double n = st.samples;
     const double rho_s = m.settings.sediment_density;
     if (st.samples == 0) {
-        rep.both(" WARNING: GLOBAL_STATISTICS took no sample between " + plain_number(m.settings.statistics_start) +
-                 " and " + plain_number(m.settings.statistics_end) + " hours (interval " +
-                 plain_number(m.settings.statistics_interval) + " hours): its datasets hold no values (-999)");
+        rep.both(" WARNING: GLOBAL_STATISTICS took no sample between " +
+                 plain_number(m.settings.statistics_start) + " and " +
+                 plain_number(m.settings.statistics_end) + " hours (interval " +
+                 plain_number(m.settings.statistics_interval) +
+                 " hours): its datasets hold no values (-999)");
     }
 
     zarn::File file = open_create_output_file(file_name, m);
@@ -214,8 +220,9 @@ void write_stats(const Model& m, Reporter& rep, double t)
             }
         }
         drop_steps_from(dataset, t);
-        const int status = d.kind == DatasetKind::vector ? zarn::zr_write_vector_timestep(dataset, t, 2, values)
-                                                         : zarn::zr_write_scalar_timestep(dataset, t, values);
+        const int status = d.kind == DatasetKind::vector
+                               ? zarn::zr_write_vector_timestep(dataset, t, 2, values)
+                               : zarn::zr_write_scalar_timestep(dataset, t, values);
         if (status < 0)
             rep.both(" WARNING: COULD NOT WRITE THE STATISTICS DATASET " + path + " TO " + file_name);
     }
@@ -249,8 +256,9 @@ void init_sim_stats(Model& m, Reporter& rep, TransportRateOf sediment_rate)
     st = Statistics{};
     if (!s.global_statistics) return;
     if (s.solution_file.empty()) {
-        throw FatalError(kSeeDiag, " ERROR: GLOBAL_STATISTICS WRITES INTO THE SOLUTION FILE, BUT NONE IS NAMED: "
-                                   "GIVE GLOBAL_WATER_LEVEL_OUTPUT (OR ANOTHER GLOBAL OUTPUT CARD) WITH A FILE");
+        throw FatalError(kSeeDiag,
+                         " ERROR: GLOBAL_STATISTICS WRITES INTO THE SOLUTION FILE, BUT NONE IS NAMED: "
+                         "GIVE GLOBAL_WATER_LEVEL_OUTPUT (OR ANOTHER GLOBAL OUTPUT CARD) WITH A FILE");
     }
     st.on = true;
     st.sediment_rate = sediment_rate;
@@ -275,7 +283,8 @@ void sim_stats(Model& m, Reporter& rep)
     const double tol = m.outputs.time_tolerance;
     if (s.statistics_start > clock + tol || s.statistics_end < clock - tol) return;
 
-    if (statistics_sample_due(clock, tol, s.statistics_start, s.statistics_end, s.statistics_interval)) sample(m);
+    if (statistics_sample_due(clock, tol, s.statistics_start, s.statistics_end, s.statistics_interval))
+        sample(m);
     if (due(clock, s.statistics_end, tol)) {
         // Stamped with the end of the window, as the solution output stamps its list times.
         write_stats(m, rep, s.statistics_end);

@@ -52,8 +52,8 @@ bool wet(const Model& m, int i)
 {
     const int g = m.cells.cell_to_grid(i);
     throw FatalError(std::string("ERROR: NaN ") + field + " VALUE ENCOUNTERED",
-                     std::string(" ERROR: NaN ") + field + " VALUE ENCOUNTERED AT GRID CELL " + std::to_string(g) +
-                         " WHILE WRITING THE STEERING FILE " + m.settings.steering_file);
+                     std::string(" ERROR: NaN ") + field + " VALUE ENCOUNTERED AT GRID CELL " +
+                         std::to_string(g) + " WHILE WRITING THE STEERING FILE " + m.settings.steering_file);
 }
 
 // One dataset of the steering file: `fill` sets the values of the computational cells.
@@ -79,7 +79,8 @@ void write_dataset(const Model& m, Reporter& rep, const zarn::Object& folder, co
         status = zarn::zr_write_scalar_timestep(dataset, t, values);
     }
     if (status < 0)
-        rep.both(" WARNING: COULD NOT WRITE DATASET " + name + " TO THE STEERING FILE " + m.settings.steering_file);
+        rep.both(" WARNING: COULD NOT WRITE DATASET " + name + " TO THE STEERING FILE " +
+                 m.settings.steering_file);
 }
 
 // The file is replaced, never added to: only a plain file (or a link, which goes alone) is removed.
@@ -132,7 +133,8 @@ void write_steering_data(const Model& m, Reporter& rep)
                   [&](int i, float* v) {
                       double depth = c.depth(i);
                       if (std::isnan(depth)) stop_for_nan(m, "DEPTH", i);
-                      if (in_mound[static_cast<std::size_t>(i)] != 0) depth = std::min(structure_depth, depth);
+                      if (in_mound[static_cast<std::size_t>(i)] != 0)
+                          depth = std::min(structure_depth, depth);
                       v[0] = static_cast<float>(depth);
                   });
     write_dataset(m, rep, folder, last_name(s.global_water_level_output.path, 80), DatasetKind::scalar,

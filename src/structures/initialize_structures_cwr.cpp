@@ -38,7 +38,8 @@ namespace {
 int cell_of(const Cells& c, const char* card, int id)
 {
     if (const std::string why = why_not_a_water_cell(c, id); !why.empty())
-        throw FatalError(kSeeDiag, std::string(" ERROR: ") + card + ": cell " + std::to_string(id) + " " + why);
+        throw FatalError(kSeeDiag,
+                         std::string(" ERROR: ") + card + ": cell " + std::to_string(id) + " " + why);
     return c.grid_to_cell[static_cast<std::size_t>(id)];
 }
 
@@ -70,8 +71,9 @@ MoundValues checked_mound_values(const Settings& s)
     const MoundValues v{s.struct_rm_por.front(), entry_value(s.struct_rm_a, n, 0.0f),
                         entry_value(s.struct_rm_b, n, 0.0f)};
     if (!(v.porosity > 0.0f && v.porosity <= 1.0f)) {
-        throw FatalError(kSeeDiag, " ERROR: STRUCT_RM_POR " + plain_number(v.porosity) + ": " + mound_name(s) +
-                                       " needs a porosity above 0 and at most 1 (the open fraction of its volume)");
+        throw FatalError(kSeeDiag,
+                         " ERROR: STRUCT_RM_POR " + plain_number(v.porosity) + ": " + mound_name(s) +
+                             " needs a porosity above 0 and at most 1 (the open fraction of its volume)");
     }
     const auto check_coefficient = [&](float value, const char* card) {
         if (!(value >= 0.0f) || !std::isfinite(value)) {
@@ -97,7 +99,8 @@ std::vector<RubbleMoundCell> mound_cells(const Model& m, const MoundValues& v, R
     for (const int id : m.settings.struct_rm_cells) {
         const int cell = cell_of(c, "STRUCT_RM", id);
         if (listed[static_cast<std::size_t>(cell)] != 0) {
-            rep.both(" WARNING: STRUCT_RM lists cell " + std::to_string(id) + " more than once; it counts once");
+            rep.both(" WARNING: STRUCT_RM lists cell " + std::to_string(id) +
+                     " more than once; it counts once");
             continue;
         }
         listed[static_cast<std::size_t>(cell)] = 1;
@@ -110,8 +113,9 @@ std::vector<RubbleMoundCell> mound_cells(const Model& m, const MoundValues& v, R
 // the neighbours across the listed (west or south) face and the opposite face, `size` the cell
 // width across them.
 std::vector<RubbleMoundFace> mound_faces(const std::vector<RubbleMoundCell>& cells,
-                                         const std::vector<std::uint8_t>& in_mound, const CellArray<int>& before,
-                                         const CellArray<int>& after, const CellArray<double>& size)
+                                         const std::vector<std::uint8_t>& in_mound,
+                                         const CellArray<int>& before, const CellArray<int>& after,
+                                         const CellArray<double>& size)
 {
     const auto marked = [&](int i) { return in_mound[static_cast<std::size_t>(i)] != 0; };
     std::vector<RubbleMoundFace> faces;
@@ -120,7 +124,8 @@ std::vector<RubbleMoundFace> mound_faces(const std::vector<RubbleMoundCell>& cel
         const int w = before(c);
         const double dist = marked(w) ? (size(c) + size(w)) / 2.0 : size(c) / 2.0;
         faces.push_back({c, static_cast<float>(dist), mound.a, mound.b});
-        if (!marked(after(c))) faces.push_back({after(c), static_cast<float>(size(c) / 2.0), mound.a, mound.b});
+        if (!marked(after(c)))
+            faces.push_back({after(c), static_cast<float>(size(c) / 2.0), mound.a, mound.b});
     }
     return faces;
 }

@@ -206,9 +206,10 @@ TEST_F(StatsBasin, WindowsThatGiveNothingAreReported)
     m.clock.timehrs = 0.0;
     m.settings.statistics_end = 3.5;
     init_sim_stats(m, quiet);
-    EXPECT_NE(quiet.console_text().find("WARNING: GLOBAL_STATISTICS ends at 3.5 hours, outside the run's steps "
-                                        "from 0 to 3 hours: no statistics will be written"),
-              std::string::npos)
+    EXPECT_NE(
+        quiet.console_text().find("WARNING: GLOBAL_STATISTICS ends at 3.5 hours, outside the run's steps "
+                                  "from 0 to 3 hours: no statistics will be written"),
+        std::string::npos)
         << quiet.console_text();
 
     // Statistics go into the solution file: a run that names none cannot keep them.

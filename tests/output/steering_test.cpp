@@ -134,7 +134,8 @@ TEST(Steering, NaNStopsTheHandOverNamingTheField)
 
 TEST(Steering, SteeredRunNeedsThePathsOfItsDatasets)
 {
-    for (const char* card : {"GLOBAL_MORPHOLOGY_OUTPUT", "GLOBAL_WATER_LEVEL_OUTPUT", "GLOBAL_VELOCITY_OUTPUT"}) {
+    for (const char* card :
+         {"GLOBAL_MORPHOLOGY_OUTPUT", "GLOBAL_WATER_LEVEL_OUTPUT", "GLOBAL_VELOCITY_OUTPUT"}) {
         SCOPED_TRACE(card);
         Settings s;
         steer(s, "sol.h5");
@@ -171,10 +172,10 @@ TEST(Steering, TwoTurnsLeaveTheSecondTurnsState)
                                 "SIMULATION_LABEL Bay\n"
                                 "STRUCT_RM 1 14\nSTRUCT_RM_POR 0.4\nSTRUCT_RM_BASE 3.0\n"
                                 "HYDRO_TIMESTEP 20\nDURATION_RUN 1\nSTEERING_FILE\n";
-    run.write_control("turn1.ktcards", outputs + "STEERING_TIME 0\nHOT_START_TIME 1\nHOT_START_OUTPUT_FILE turn1.h5\n");
-    run.write_control("turn2.ktcards", outputs +
-                                           "STEERING_TIME 1\nINITIAL_STARTUP_FILE turn1.h5\n"
-                                           "HOT_START_TIME 2\nHOT_START_OUTPUT_FILE turn2.h5\n");
+    run.write_control("turn1.ktcards",
+                      outputs + "STEERING_TIME 0\nHOT_START_TIME 1\nHOT_START_OUTPUT_FILE turn1.h5\n");
+    run.write_control("turn2.ktcards", outputs + "STEERING_TIME 1\nINITIAL_STARTUP_FILE turn1.h5\n"
+                                                 "HOT_START_TIME 2\nHOT_START_OUTPUT_FILE turn2.h5\n");
     for (const char* turn : {"turn1.ktcards", "turn2.ktcards"}) {
         const test::ProcessResult r = run.run(turn);
         ASSERT_EQ(r.status, 0) << turn << "\n" << r.console << run.text_of("KTZ_DIAG.TXT");

@@ -76,11 +76,11 @@ TEST(InitializeStructures, EveryMoundFaceIsListedOnceWithItsDistance)
         EXPECT_EQ(f.b, 2.0f);
     }
     const std::map<int, float> expected_x = {
-        {a, 50.0f},         // outer west face of the pair: half the mound cell
-        {b, 100.0f},        // the face inside the pair, entered by the eastern cell: centre distance
-        {c.nce(b), 50.0f},  // outer east face of the pair
-        {e, 50.0f},         // west face of the edge cell
-        {c.nce(e), 50.0f},  // its east face, the west face of a ghost cell
+        {a, 50.0f},        // outer west face of the pair: half the mound cell
+        {b, 100.0f},       // the face inside the pair, entered by the eastern cell: centre distance
+        {c.nce(b), 50.0f}, // outer east face of the pair
+        {e, 50.0f},        // west face of the edge cell
+        {c.nce(e), 50.0f}, // its east face, the west face of a ghost cell
     };
     EXPECT_EQ(x, expected_x);
     EXPECT_GT(c.nce(e), c.ncells);
@@ -88,8 +88,8 @@ TEST(InitializeStructures, EveryMoundFaceIsListedOnceWithItsDistance)
     std::map<int, float> y;
     for (const RubbleMoundFace& f : m.structures.rm_yfaces)
         EXPECT_TRUE(y.emplace(f.cell, f.dist).second) << "y face of cell " << f.cell << " listed twice";
-    const std::map<int, float> expected_y = {{a, 50.0f}, {c.ncn(a), 50.0f}, {b, 50.0f},
-                                             {c.ncn(b), 50.0f}, {e, 50.0f}, {c.ncn(e), 50.0f}};
+    const std::map<int, float> expected_y = {{a, 50.0f},        {c.ncn(a), 50.0f}, {b, 50.0f},
+                                             {c.ncn(b), 50.0f}, {e, 50.0f},        {c.ncn(e), 50.0f}};
     EXPECT_EQ(y, expected_y);
 }
 
@@ -101,8 +101,9 @@ TEST(InitializeStructures, MoundCellsTakeTheBaseDepthAndTheColdStartLevel)
         bool wet;
     };
     const double film = 0.9 * 0.05;
-    for (const Case& k : {Case{3.0f, 3.0, 0.0, true}, Case{0.0f, 0.0, film, false},
-                          Case{-2.0f, -2.0, film + 2.0, false}, Case{0.04f, double(0.04f), film - double(0.04f), false}}) {
+    for (const Case& k :
+         {Case{3.0f, 3.0, 0.0, true}, Case{0.0f, 0.0, film, false}, Case{-2.0f, -2.0, film + 2.0, false},
+          Case{0.04f, double(0.04f), film - double(0.04f), false}}) {
         SCOPED_TRACE(k.base);
         Model m = with_mound({grid_id(5, 1)}, k.base);
         set_up(m);
@@ -133,8 +134,10 @@ TEST(InitializeStructures, MoundCardsThatCannotBeComputedStop)
         {"no porosity card", [](Settings& s) { s.struct_rm_por.clear(); }, "MISSING CARD - STRUCT_RM_POR"},
         {"porosity 0", [](Settings& s) { s.struct_rm_por.assign(2, 0.0f); }, "STRUCT_RM_POR 0:"},
         {"porosity above 1", [](Settings& s) { s.struct_rm_por.assign(2, 1.5f); }, "STRUCT_RM_POR 1.5:"},
-        {"porosity not a number", [](Settings& s) { s.struct_rm_por.assign(2, std::nanf("")); }, "STRUCT_RM_POR"},
-        {"negative linear resistance", [](Settings& s) { s.struct_rm_a.assign(2, -0.1f); }, "STRUCT_RM_A -0.1:"},
+        {"porosity not a number", [](Settings& s) { s.struct_rm_por.assign(2, std::nanf("")); },
+         "STRUCT_RM_POR"},
+        {"negative linear resistance", [](Settings& s) { s.struct_rm_a.assign(2, -0.1f); },
+         "STRUCT_RM_A -0.1:"},
         {"quadratic resistance not a number", [](Settings& s) { s.struct_rm_b.assign(2, std::nanf("")); },
          "STRUCT_RM_B"},
         {"base not a number", [](Settings& s) { s.struct_rm_base = std::nanf(""); }, "STRUCT_RM_BASE"},
@@ -161,7 +164,8 @@ TEST(InitializeStructures, MissingResistanceIsNoneAndARepeatedCellCountsOnce)
     m.settings.struct_rm_b.clear();
     m.settings.struct_rm_por.assign(3, 1.0f); // all open: a valid porosity
     const std::string console = set_up(m);
-    EXPECT_NE(console.find("WARNING: STRUCT_RM lists cell 7 more than once; it counts once"), std::string::npos);
+    EXPECT_NE(console.find("WARNING: STRUCT_RM lists cell 7 more than once; it counts once"),
+              std::string::npos);
     ASSERT_EQ(m.structures.rm_cells.size(), 2u);
     EXPECT_EQ(m.structures.rm_xfaces.size(), 3u);
     for (const RubbleMoundFace& f : m.structures.rm_xfaces) {

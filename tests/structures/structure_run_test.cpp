@@ -49,7 +49,8 @@ struct Bay {
     }
     test::StoredDataset solution(const char* name, int step, int components = 1) const
     {
-        return test::read_dataset(run.file("bay_sol.h5"), std::string("Datasets/Solution/") + name, step, components);
+        return test::read_dataset(run.file("bay_sol.h5"), std::string("Datasets/Solution/") + name, step,
+                                  components);
     }
 
     test::RunFolder run;
@@ -59,9 +60,10 @@ struct Bay {
 TEST(StructureRun, CulvertsAndAuxiliaryOutputCardsChangeNothing)
 {
     const Bay plain("");
-    const Bay with_cards("STRUCT_CUL 2 0 10 15 20 26\n"
-                         "STRUCT_CUL_INVERT -2.0\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_FRIC 0.02\nSTRUCT_CUL_LEN 50\n"
-                         "WRITE_RAM_OUTPUT\nWRITE_PREVIOUS_FORMAT\n");
+    const Bay with_cards(
+        "STRUCT_CUL 2 0 10 15 20 26\n"
+        "STRUCT_CUL_INVERT -2.0\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_FRIC 0.02\nSTRUCT_CUL_LEN 50\n"
+        "WRITE_RAM_OUTPUT\nWRITE_PREVIOUS_FORMAT\n");
     for (const Bay* bay : {&plain, &with_cards})
         ASSERT_EQ(bay->result.status, 0) << bay->result.console << bay->run.text_of("KTZ_DIAG.TXT");
 
@@ -75,7 +77,8 @@ TEST(StructureRun, CulvertsAndAuxiliaryOutputCardsChangeNothing)
     const std::string& console = with_cards.result.console;
     EXPECT_TRUE(contains(console, "\n 1 10.0\n 2 15.0\n 3 20.0\n 4 26.0\n")) << console;
     EXPECT_TRUE(contains(console, "  Will write basic old format to file named \"GRID.DAT\"\n")) << console;
-    EXPECT_TRUE(contains(console, "  Output for RAM to files \"VELOCITY.DAT\" and \"DEPTH.DAT\"\n")) << console;
+    EXPECT_TRUE(contains(console, "  Output for RAM to files \"VELOCITY.DAT\" and \"DEPTH.DAT\"\n"))
+        << console;
     for (const char* name : {"GRID.DAT", "VELOCITY.DAT", "DEPTH.DAT"})
         EXPECT_FALSE(std::filesystem::exists(with_cards.run.path() / name)) << name;
 }
@@ -87,7 +90,8 @@ TEST(StructureRun, ABreakwaterTakesItsBaseDepth)
                   "STRUCT_RM_BASE 1.0\n");
     ASSERT_EQ(bay.result.status, 0) << bay.result.console << bay.run.text_of("KTZ_DIAG.TXT");
     EXPECT_FALSE(test::reports_a_fault(bay.result.console)) << bay.result.console;
-    EXPECT_TRUE(contains(bay.result.console, " Rubble Mound Structures (RM) Invoked\n number of RM cells = 4\n"));
+    EXPECT_TRUE(
+        contains(bay.result.console, " Rubble Mound Structures (RM) Invoked\n number of RM cells = 4\n"));
     const test::StoredDataset depth = bay.solution("morph", 5);
     ASSERT_EQ(depth.values.size(), 32u);
     for (int id : {5, 13, 21, 29})

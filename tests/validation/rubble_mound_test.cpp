@@ -90,15 +90,17 @@ void check_strip(double q)
         if (n == steps - 600) drop_before = drop();
     }
 
-    const double mean_depth =
-        (m.hydro.eta(upstream) + m.cells.depth(upstream) + m.hydro.eta(downstream) + m.cells.depth(downstream)) / 2.0;
+    const double mean_depth = (m.hydro.eta(upstream) + m.cells.depth(upstream) + m.hydro.eta(downstream) +
+                               m.cells.depth(downstream)) /
+                              2.0;
     const double u = q / mean_depth;
     const double width = 2.0 * desc.cell_size;
     const double expected = width * (strip_a * u + strip_b * u * u);
     const double tolerance = 0.01;
-    EXPECT_LE(test::report_figure("head loss across the strip, q = " + std::to_string(q).substr(0, 4) + " m2/s",
-                                  drop(), expected, "m", tolerance),
-              tolerance);
+    EXPECT_LE(
+        test::report_figure("head loss across the strip, q = " + std::to_string(q).substr(0, 4) + " m2/s",
+                            drop(), expected, "m", tolerance),
+        tolerance);
     EXPECT_NEAR(drop(), drop_before, 1e-3 * expected) << "settled over the last ten minutes";
     EXPECT_NEAR(m.hydro.qx(k.cell(16, 2)), q, 1e-3 * q) << "the strip carries the inflow";
 }
@@ -154,10 +156,11 @@ TEST(Validation, ABasinWithAPorousDamKeepsItsWater)
     const double change = water() - water0;
     const double plain_change = test::water_volume(m) - cells0;
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "porous dam: water %.6g m3, change %.2g m3; the plain sum of cell volumes changed by %.4g m3; "
-                  "largest level at the dam %.3f m",
-                  water0, change, plain_change, dam_swing);
+    std::snprintf(
+        line, sizeof line,
+        "porous dam: water %.6g m3, change %.2g m3; the plain sum of cell volumes changed by %.4g m3; "
+        "largest level at the dam %.3f m",
+        water0, change, plain_change, dam_swing);
     test::report_note(line);
     EXPECT_NEAR(change, 0.0, 1e-12 * water0);
     EXPECT_GT(std::fabs(plain_change), 1e3 * 1e-12 * water0) << "the rock is not water";

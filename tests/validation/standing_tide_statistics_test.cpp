@@ -9,10 +9,10 @@
 // After a ramp of four periods the statistics sample 100 times over two periods (every 0.248 h, so
 // that the samples of the mean cover whole periods evenly); the summary fields are read back from
 // the solution file. Sampling every 0.248 h catches the crest of a 12.42-hour tide within
-// cos(pi 0.248 / 12.42) = 0.998 of it, and the free oscillations the ramp leaves add a little to a largest value (where a harmonic fit
-// would filter them out), so the tolerance is 5 %, as for the amplitude itself. The probe of the
-// level is the cell next to the closed end; that of the current the third cell from the mouth,
-// where the current is 0.83 of its largest value at the mouth.
+// cos(pi 0.248 / 12.42) = 0.998 of it, and the free oscillations the ramp leaves add a little to a largest
+// value (where a harmonic fit would filter them out), so the tolerance is 5 %, as for the amplitude itself.
+// The probe of the level is the cell next to the closed end; that of the current the third cell from the
+// mouth, where the current is 0.83 of its largest value at the mouth.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,7 +74,8 @@ TEST(Validation, StatisticsOfAStandingTide)
     EXPECT_TRUE(m.outputs.stats.written);
 
     const auto stored = [&](const char* name, int components) {
-        const test::StoredDataset d = test::read_dataset(s.solution_file, statistics_path(s, name), 1, components);
+        const test::StoredDataset d =
+            test::read_dataset(s.solution_file, statistics_path(s, name), 1, components);
         EXPECT_EQ(d.times, std::vector<double>{end}) << name;
         return d.values;
     };
@@ -89,13 +90,17 @@ TEST(Validation, StatisticsOfAStandingTide)
 
     const int probe_column = 3;
     const double x = (probe_column - 1) * desc.cell_size; // from the mouth
-    const double current = head_amplitude * std::sqrt(gravity / depth) * std::sin(kl - omega / std::sqrt(gravity * depth) * x);
+    const double current =
+        head_amplitude * std::sqrt(gravity / depth) * std::sin(kl - omega / std::sqrt(gravity * depth) * x);
     const int probe = k.grid_id(probe_column, 2) - 1;
     const double largest = stored("Current_Maximum_Mag", 1)[probe];
-    EXPECT_LE(test::report_figure("largest current near the mouth", largest, current, "m/s", tolerance), tolerance);
-    EXPECT_NEAR(std::fabs(stored("Current_Maximum", 2)[2 * probe]), largest, 1e-6) << "a current along the channel";
+    EXPECT_LE(test::report_figure("largest current near the mouth", largest, current, "m/s", tolerance),
+              tolerance);
+    EXPECT_NEAR(std::fabs(stored("Current_Maximum", 2)[2 * probe]), largest, 1e-6)
+        << "a current along the channel";
     const double residual = stored("Current_Residual_Mag", 1)[probe];
-    EXPECT_LE(test::report_figure("mean current near the mouth (scale: largest)", residual, 0.0, "m/s", 0.01, current),
+    EXPECT_LE(test::report_figure("mean current near the mouth (scale: largest)", residual, 0.0, "m/s", 0.01,
+                                  current),
               0.01);
 }
 
