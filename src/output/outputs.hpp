@@ -13,11 +13,16 @@ class Reporter;
 
 // --- Set-up, once, in this order after the transport set-up and before the initial state --------
 // The four output time lists handed to the WSE, VEL, TRANS, EDDY and MORPH groups; entries before
-// the clock are skipped. Stops the run when a list ends before the clock, a dataset that is due
-// has no file or path, or a steered run lacks a path its steering file needs (check_steering_paths).
+// the clock are skipped. Stops the run when a list ends before the clock, when a dataset that
+// will be written has no file or path or a path that cannot take it (naming the card and the path),
+// or when a steered run lacks a path its steering file needs (check_steering_paths).
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
+// After the initial state: a WARNING for each hot start that was asked for but will never be
+// written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
+// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start that no step meets).
+void warn_unmet_hot_starts(const Model& m, int nsteps, Reporter& rep);
 // After the initial state, when GLOBAL_STATISTICS is on: the statistics sums, all 0. Stops the run
 // when no solution file is named; warns when the window ends outside the run's steps. The sediment
 // sums read the transport rate of the sediment transport computed in this run (none: no sums).
@@ -27,7 +32,7 @@ void init_sim_stats(Model& m, Reporter& rep, TransportRateOf sediment_rate);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 // After the face extrapolations: the solution datasets due at this step's clock. Stops the run
-// after writing when a value was NaN.
+// after writing when a value was NaN, at once when a write fails (naming card, path and time).
 void write_global_outputs_mb(Model& m, Reporter& rep);
 // Right after it: one line per observation file when a group's next time is reached.
 void write_cell_outputs_ascii(Model& m);

@@ -15,7 +15,9 @@
 // The sampling pass is one parallel loop over the cells, run only at sampling times; each
 // iteration writes only its own cell's sums.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/fatal_error.hpp"
@@ -259,6 +261,13 @@ void init_sim_stats(Model& m, Reporter& rep, TransportRateOf sediment_rate)
         throw FatalError(kSeeDiag,
                          " ERROR: GLOBAL_STATISTICS WRITES INTO THE SOLUTION FILE, BUT NONE IS NAMED: "
                          "GIVE GLOBAL_WATER_LEVEL_OUTPUT (OR ANOTHER GLOBAL OUTPUT CARD) WITH A FILE");
+    }
+    // Written only at the end of the window: a folder that is not there must stop the run now.
+    const std::filesystem::path folder = std::filesystem::path(s.solution_file).parent_path();
+    std::error_code ignored;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+        throw FatalError(kSeeDiag, " ERROR: GLOBAL_STATISTICS: the folder of the solution file \"" +
+                                       s.solution_file + "\" does not exist");
     }
     st.on = true;
     st.sediment_rate = sediment_rate;

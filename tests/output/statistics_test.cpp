@@ -212,7 +212,10 @@ TEST_F(StatsBasin, WindowsThatGiveNothingAreReported)
         std::string::npos)
         << quiet.console_text();
 
-    // Statistics go into the solution file: a run that names none cannot keep them.
+    // Statistics go into the solution file: a run that names none, or one in a folder that is not
+    // there, cannot keep them.
+    m.settings.solution_file = dir.file("no such folder/basin_sol.h5");
+    EXPECT_THROW(init_sim_stats(m, quiet), FatalError);
     m.settings.solution_file.clear();
     EXPECT_THROW(init_sim_stats(m, quiet), FatalError);
 }
