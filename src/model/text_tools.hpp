@@ -2,6 +2,7 @@
 // Text, file-name, rounding and calendar helpers shared by the run control and the Parts that
 // read files: case conversion, the split of a file name into directory, base name and extension,
 // rounding to a number of decimals and the day number of a calendar date.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,9 @@ std::string fixed(double x, int decimals);
 
 // `text` padded with blanks to `width` characters (unchanged when already as long).
 std::string pad_right(std::string_view text, std::size_t width);
+
+// A size in bytes for a reader, in decimal units with three significant digits: "512 B",
+// "41.3 kB", "1.20 MB", "20.5 GB".
+std::string byte_size(std::uintmax_t bytes);
 
 } // namespace ktz
