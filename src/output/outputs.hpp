@@ -20,7 +20,7 @@ void initialize_output_lists_cwr(Model& m);
 void initialize_cell_outputs_ascii_cwr(Model& m);
 // After the initial state: a WARNING for each hot start that was asked for but will never be
 // written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
-// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start that no step meets).
+// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start after the last step).
 void warn_unmet_hot_starts(const Model& m, int nsteps, Reporter& rep);
 
 // --- Per step, in step order ---------------------------------------------------------------------

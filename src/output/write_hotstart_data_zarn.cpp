@@ -70,7 +70,8 @@ template <class Visit> void for_each_hotstart_dataset(const Model& m, Visit&& vi
     }
 }
 
-// Writes the step into the open file; returns what failed ("" when nothing did).
+// Writes the step into the file `file_name` (opened, or created); returns what failed ("" when
+// nothing did).
 std::string write_step(const Model& m, const std::string& file_name, double time_seconds, int keep_steps)
 {
     zarn::File file = open_create_output_file(file_name, m);
