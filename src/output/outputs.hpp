@@ -1,6 +1,8 @@
 #pragma once
 // The output routines in the order a run calls them; their tables are in output_state.hpp.
 #include <span>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,7 @@ void initialize_output_lists_cwr(Model& m);
 void initialize_cell_outputs_ascii_cwr(Model& m);
 // After the initial state: a WARNING for each hot start that was asked for but will never be
 // written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
-// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start that no step meets).
+// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start after the last step).
 void warn_unmet_hot_starts(const Model& m, int nsteps, Reporter& rep);
 // After the initial state, when GLOBAL_STATISTICS is on: the statistics sums, all 0. Stops the run
 // when no solution file is named; warns when the window ends outside the run's steps. The sediment
@@ -54,9 +56,41 @@ void check_steering_paths(const Settings& s);
 
 // --- Hot-start file ------------------------------------------------------------------------------
 // Appends the model state as one time step (seconds, already rounded) to the hot-start file
-// `file`, creating it when needed. Also used at the end of a steered run.
-// A time step that cannot be written is reported as a warning; the run goes on.
-void write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep);
+// `file`, creating it when needed. Also used at the end of a steered run. With `keep_steps` N > 0
+// the file then holds only its latest N steps (this one the last), and grows no further.
+// The file is replaced whole once the step is complete: a run killed meanwhile leaves it as it
+// was. A step that cannot be written leaves the file as it was and is reported as a warning;
+// the run goes on. Returns whether the step was written.
+bool write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep,
+                              int keep_steps = 0);
+// The values one hot start stores (all its datasets together), and the number of its datasets.
+std::size_t hotstart_values_per_step(const Model& m);
+int hotstart_datasets_per_step(const Model& m);
+
+// --- Automatic hot starts ------------------------------------------------------------------------
+// True when the automatic hot start due at `next_hours` falls to the step whose clock reads
+// `clock_seconds`: the step nearest the due time (the later of two equally near ones), or the
+// first step for a due time before it.
+bool auto_hotstart_due(double next_hours, double clock_seconds, double hydro_timestep);
+// The automatic hot starts a run of `nsteps` steps writes: one per due time, at most one per step.
+int auto_hotstarts_in_run(double interval_hours, double hydro_timestep, int nsteps);
+
+// The expected size of "AUTO_HOTSTART.H5" at the end of a run.
+struct HotstartFileSize {
+    int saved_steps = 0;               // steps the file holds before the run (a continued file)
+    int new_steps = 0;                 // automatic hot starts the run writes
+    int kept_steps = 0;                // steps the file holds at the end (AUTO_HOT_START_KEEP)
+    std::uintmax_t bytes_per_step = 0; // one step of every dataset, with its share of the file's index
+    std::uintmax_t layout_bytes = 0;   // the file's groups, attributes and first index nodes
+    std::uintmax_t bytes() const
+    {
+        return kept_steps > 0 ? layout_bytes + bytes_per_step * static_cast<std::uintmax_t>(kept_steps) : 0;
+    }
+};
+// For a run of `nsteps` steps with the model's settings and grid (the file, if any, is read for
+// the steps it holds). All zero without automatic hot starts. Used by the setup summary, and by a
+// check of the free disk space before a run.
+HotstartFileSize expected_auto_hotstart_size(const Model& m, int nsteps);
 
 // --- Wave information ----------------------------------------------------------------------------
 // OUTPUT_WAVEINFO: one radiation-stress record (x, y of every grid cell, grid order) at time
