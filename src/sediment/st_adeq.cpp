@@ -100,8 +100,8 @@ void st_adeq(Model& m)
         const double h = c.depth(i) + m.hydro.etan(i);
         const double ws = r.grain.ws;
         const double settles_out = ws * interval / r.zp; // ws T / (h f), f = zp / h
-        const double rate = settles_out >= 1.0 ? static_cast<double>(0.99f) * holding_depth(m, i) / interval
-                                               : ws * h / r.zp;
+        const double rate =
+            settles_out >= 1.0 ? static_cast<double>(0.99f) * holding_depth(m, i) / interval : ws * h / r.zp;
         deposition[i] = static_cast<float>(conc[i] * rate);
         erosion[i] = static_cast<float>(r.cr * ws);
         const float k = visc[i] / 0.7f;

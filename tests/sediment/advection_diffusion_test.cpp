@@ -103,7 +103,8 @@ TEST(AdvectionDiffusion, RatesOfACellFromItsLundRonaPoint)
         EXPECT_NEAR(m.transport.qsy(i), 2.0 * r.qb * vc / speed, 1e-15);
         EXPECT_FLOAT_EQ(m.transport.suspended.erosion(i), static_cast<float>(r.cr * r.grain.ws));
         ASSERT_LT(r.grain.ws * 10.0, r.zp) << "no cap here";
-        EXPECT_FLOAT_EQ(m.transport.suspended.deposition(i), static_cast<float>(2.0e-4 * r.grain.ws * 2.0 / r.zp));
+        EXPECT_FLOAT_EQ(m.transport.suspended.deposition(i),
+                        static_cast<float>(2.0e-4 * r.grain.ws * 2.0 / r.zp));
         // The diffusivity: the eddy viscosity over 0.7, with waves at most SED_DIFFMAX; ghost cells
         // take their donors'.
         EXPECT_FLOAT_EQ(suspension(m).kd(i), waves ? 0.3f : 0.5f / 0.7f);

@@ -76,12 +76,13 @@ TEST(LundRonaTransport, TurnsWithTheCurrent)
                          std::to_string(degrees));
             const double a = degrees * pi / 180.0;
             Waves w{1.0f, 8.0f, static_cast<float>(degrees + 40.0), 30.0f};
-            Model m = current_over_sand(static_cast<float>(0.8 * std::cos(a)), static_cast<float>(0.8 * std::sin(a)),
-                                        waves, w);
+            Model m = current_over_sand(static_cast<float>(0.8 * std::cos(a)),
+                                        static_cast<float>(0.8 * std::sin(a)), waves, w);
             st_lundrona(m);
             const double qx = m.transport.qsx(5), qy = m.transport.qsy(5);
-            const LundRonaResult r = lund_rona(middle_point(m, waves ? 1.0 : 0.0, waves ? 8.0 : 0.0,
-                                                            waves ? 30.0 : 0.0, waves ? 40.0 * pi / 180.0 : 0.0));
+            const LundRonaResult r =
+                lund_rona(middle_point(m, waves ? 1.0 : 0.0, waves ? 8.0 : 0.0, waves ? 30.0 : 0.0,
+                                       waves ? 40.0 * pi / 180.0 : 0.0));
             // The velocities are single precision: the size to their rounding, the direction to theirs.
             EXPECT_NEAR(std::hypot(qx, qy), r.qs + r.qb, 1e-6 * (r.qs + r.qb));
             EXPECT_NEAR(std::remainder(std::atan2(qy, qx) - a, 2.0 * pi), 0.0, 1e-6);
@@ -101,7 +102,8 @@ TEST(LundRonaTransport, EachCellUsesItsOwnDepthGrainAndWaves)
 
     // A wave higher than 0.7 of the depth has broken: it counts as 0.7 h.
     Model tall = current_over_sand(0.6f, 0.0f, true, Waves{5.0f, 8.0f, 0.0f, 0.0f});
-    Model limit = current_over_sand(0.6f, 0.0f, true, Waves{static_cast<float>(0.7f * 2.0), 8.0f, 0.0f, 0.0f});
+    Model limit =
+        current_over_sand(0.6f, 0.0f, true, Waves{static_cast<float>(0.7f * 2.0), 8.0f, 0.0f, 0.0f});
     st_lundrona(tall);
     st_lundrona(limit);
     EXPECT_EQ(rate(tall), rate(limit));

@@ -100,9 +100,10 @@ TEST(SedimentProgram, ATidalBayWritesItsTransportAndBed)
 }
 
 // The same bay ten times larger, whose tide runs at some 0.2 m/s, with Lund-RONA transport and
-// with the advection-diffusion transport, over a fine sand the tide stirs: both move the bed; the suspension of the advection-diffusion transport is the
-// concentration of the solution file (rho_s c), fills "_ssed.txt" at the observation cells and goes
-// into the hot-start file as "ADSS.CONC".
+// with the advection-diffusion transport, over a fine sand the tide stirs: both move the bed; the
+// suspension of the advection-diffusion transport is the concentration of the solution file
+// (rho_s c), fills "_ssed.txt" at the observation cells and goes into the hot-start file as
+// "ADSS.CONC".
 TEST(SedimentProgram, LundRonaAndAdvectionDiffusionRunFromTheirCards)
 {
     const struct {

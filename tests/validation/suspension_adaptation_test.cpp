@@ -115,8 +115,10 @@ TEST(Validation, CleanRiverPicksUpItsLoadOverTheAdaptationLength)
     const double tolerance = 0.01;
     EXPECT_LE(test::report_figure("adaptation length of a clean inflow", length, expected, "m", tolerance),
               tolerance);
-    test::report_note("La = U zp / ws = " + std::to_string(la) + " m without the scheme's diffusivity U dx / 2");
-    EXPECT_LE(test::report_figure("concentration 6 adaptation lengths downstream", far_c, far_eq, "", 0.005), 0.005);
+    test::report_note("La = U zp / ws = " + std::to_string(la) +
+                      " m without the scheme's diffusivity U dx / 2");
+    EXPECT_LE(test::report_figure("concentration 6 adaptation lengths downstream", far_c, far_eq, "", 0.005),
+              0.005);
     EXPECT_NEAR(U, 0.5, 0.002) << "the river flows through at its speed";
 }
 
