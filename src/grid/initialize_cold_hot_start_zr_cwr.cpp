@@ -245,8 +245,31 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
 }
 
+// The maximum envelopes go on from those of the run that wrote the file, when it kept them; a file
+// without them (its run had no MAXIMUM_ENVELOPES_OUTPUT) starts them afresh from the restored state.
+void read_envelopes(Model& m, const HotStartFile& hot, int k, Reporter& rep)
+{
+    Envelopes& env = m.outputs.envelopes;
+    if (m.settings.maximum_envelopes_output.empty()) return;
+    zarn::Group probe;
+    if (zarn::zr_open_group(hot.info, envelope_fields[0].hotstart, probe) < 0) {
+        rep.both(" NOTE: " + hot.name + " HOLDS NO MAXIMUM ENVELOPES; THEY START AT THE HOT START");
+        return;
+    }
+    const std::size_t cells = static_cast<std::size_t>(m.cells.ncells_all);
+    for (const EnvelopeField& f : envelope_fields) {
+        zarn::Group dataset;
+        if (zarn::zr_open_group(hot.info, f.hotstart, dataset) < 0)
+            stop_initializing(hot, " CANNOT OPEN HOT START DATASET " + std::string(f.hotstart));
+        CellArray<float>& field = env.*f.values;
+        field.resize(m.cells.ncells_all);
+        restore(field, read_field(hot, dataset, f.hotstart, k, cells, true));
+    }
+    env.restored = true;
+}
+
 // The optional records, as far as the run keeps them, and the run counters.
-void read_optional_records(Model& m, const HotStartFile& hot, int k)
+void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& rep)
 {
     const Settings& s = m.settings;
     const std::size_t cells = static_cast<std::size_t>(m.cells.ncells_all);
@@ -268,6 +291,7 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
         restore(m.salinity.sal, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true));
     }
 
+    read_envelopes(m, hot, k, rep);
     read_parms(m, hot, k);
 }
 
@@ -309,7 +333,7 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
         derive_restored_state(m);
-        read_optional_records(m, hot, k);
+        read_optional_records(m, hot, k, rep);
     }
     schedule_auto_hot_starts(m, rep, start_hours);
 }

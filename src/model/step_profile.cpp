@@ -21,6 +21,7 @@ const char* step_routine_name(StepRoutine slot)
         "update_wse",
         "update_wabc",
         "update_variables",
+        "update_envelopes",
         "check_auto_or_normal_hotstart_write"};
     return names[static_cast<std::size_t>(slot)];
 }

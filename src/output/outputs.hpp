@@ -16,6 +16,9 @@ class Reporter;
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
+// After the initial state, with MAXIMUM_ENVELOPES_OUTPUT: the envelopes start from the state the
+// run starts from, unless the hot-start file the run continues from brought them.
+void initialize_envelopes(Model& m);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 // After the face extrapolations: the solution datasets due at this step's clock. Stops the run
@@ -23,6 +26,8 @@ void initialize_cell_outputs_ascii_cwr(Model& m);
 void write_global_outputs_mb(Model& m, Reporter& rep);
 // Right after it: one line per observation file when a group's next time is reached.
 void write_cell_outputs_ascii(Model& m);
+// After the new state became the old one: the maximum envelopes take in the state the step left.
+void update_envelopes(Model& m);
 // Last of the step, after the clock advanced: the single and the automatic hot starts.
 void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
 
@@ -31,6 +36,13 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
 // `file`, creating it when needed. Also used at the end of a steered run.
 // A time step that cannot be written is reported as a warning; the run goes on.
 void write_hotstart_data_zarn(const Model& m, const std::string& file, double time_seconds, Reporter& rep);
+
+// --- Envelope file ---------------------------------------------------------------------------------
+// Writes the envelopes as they stand at model time `hours` into the MAXIMUM_ENVELOPES_OUTPUT file,
+// replacing it whole (written beside it, then renamed, so a reader never meets half a file): with
+// the water level at its output times and at the end of the run. A file that cannot be written
+// is reported as a warning; the run goes on.
+void write_envelopes(const Model& m, double hours, Reporter& rep);
 
 // --- Pieces shared with tests --------------------------------------------------------------------
 // The 16-character exponent form of an observation value: "  0.12345678E+01".

@@ -34,10 +34,20 @@ bool always(const Model&)
     return true;
 }
 
+bool envelopes_on(const Model& m)
+{
+    return m.outputs.envelopes.on;
+}
+
+template <std::size_t k> void envelope_values(const Model& m, std::vector<float>& values)
+{
+    cell_values(m.outputs.envelopes.*envelope_fields[k].values, values);
+}
+
 // In the order a reader expects them. The boundary strings (with wave radiation stresses), the
 // bed change and the transport concentrations come between "Qy" and "SALT.CONC" as their
-// subsystems provide them.
-const std::array<HotstartDataset, 8> hotstart_datasets = {{
+// subsystems provide them. The maximum envelopes, when the run keeps them, come before "PARMS".
+const std::array<HotstartDataset, 14> hotstart_datasets = {{
     {"DEPTH", always, [](const Model& m, std::vector<float>& v) { cell_values(m.cells.depth, v); }},
     {"ETA", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.eta, v); }},
     {"U", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.u, v); }},
@@ -46,6 +56,12 @@ const std::array<HotstartDataset, 8> hotstart_datasets = {{
     {"Qy", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qy_old, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.sal, v); }},
+    {envelope_fields[0].hotstart, envelopes_on, envelope_values<0>},
+    {envelope_fields[1].hotstart, envelopes_on, envelope_values<1>},
+    {envelope_fields[2].hotstart, envelopes_on, envelope_values<2>},
+    {envelope_fields[3].hotstart, envelopes_on, envelope_values<3>},
+    {envelope_fields[4].hotstart, envelopes_on, envelope_values<4>},
+    {envelope_fields[5].hotstart, envelopes_on, envelope_values<5>},
     {"PARMS", always,
      [](const Model& m, std::vector<float>& v) {
          v = parms_values(run_counters(m), parms_layout(m.settings));
