@@ -96,22 +96,27 @@ bool always(const Model&)
 
 const std::array<SolutionDataset, 6> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
-     [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
+     [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
+     "water_surface_height_above_reference_datum", "water level above the datum"},
     // Its NaN is the water level's, reported there.
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", nullptr, DatasetKind::scalar, 0.0f,
      [](const Model& m) { return m.settings.output_wetdry_info; },
-     [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity},
+     [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity, "wet", "1", nullptr,
+     "wet (1) or dry (0)"},
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
-     eddy_viscosity},
+     eddy_viscosity, "eddy_viscosity", "m2 s-1", nullptr, "horizontal eddy viscosity"},
     {OutputGroupName::vel, "GLOBAL_VELOCITY_OUTPUT", "VELOCITY", DatasetKind::vector, no_value, always,
-     [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity},
+     [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity, "velocity", "m s-1", nullptr,
+     "velocity of the west and south faces along the grid's axes"},
     // Its NaN is the velocity's, reported there.
     {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
-     [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+     [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude, "velocity_magnitude",
+     "m s-1", nullptr, "magnitude of the west-face and south-face velocities"},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
-     [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
+     [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth, "bed_depth", "m", nullptr,
+     "bed depth below the datum"},
 }};
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "crs.hpp"
 #include "boundary/boundary_kernels.hpp"
 #include "grid/write_grid_zarn.hpp"
 #include "model/constants.hpp"
@@ -196,6 +197,8 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o) { return o.name + "_grid.h5"; }
 std::string boundary_file_name(const CaseOptions& o) { return o.name + "_bc.h5"; }
 std::string solution_file_name(const CaseOptions& o) { return o.name + "_sol.h5"; }
+std::string envelope_file_name(const CaseOptions& o) { return o.name + "_max.h5"; }
+std::string prj_file_name(const CaseOptions& o) { return o.name + ".prj"; }
 
 CasePlan plan_case(const CaseOptions& o)
 {
@@ -261,6 +264,32 @@ CasePlan plan_case(const CaseOptions& o)
         p.observe.push_back(b.grid_id(i, j));
     }
 
+    // The coordinate reference system: --crs, or the .prj file GIS programs keep beside a raster.
+    // Either must be a projection in metres, as the raster's coordinates become the grid's.
+    if (!o.crs.empty()) {
+        try {
+            p.prj = exporter::prj_text_of(o.crs);
+        } catch (const std::runtime_error& e) {
+            fail(o.crs_origin, e.what());
+        }
+        p.prj_source = "--crs " + o.crs;
+    } else if (!o.raster.empty()) {
+        const fs::path prj = fs::path(o.raster).replace_extension(".prj");
+        if (fs::exists(prj)) {
+            std::ifstream in(prj);
+            std::stringstream text;
+            text << in.rdbuf();
+            try {
+                exporter::describe_crs(text.str(), prj.string());
+            } catch (const std::runtime_error& e) {
+                fail(Origin{prj.string(), 1}, std::string(e.what()).substr(prj.string().size() + 2) +
+                                                  "; give the raster in a projection, or --crs");
+            }
+            p.prj = text.str();
+            p.prj_source = prj.string();
+        }
+    }
+
     p.courant_timestep = !o.timestep;
     p.timestep = o.timestep ? *o.timestep : courant_timestep(b);
     return p;
@@ -285,6 +314,15 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
       << "DURATION_RUN " << number(o.duration) << "   ! hours\n"
       << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " h)\n";
     if (o.threads > 0) c << "OPENMP_THREADS " << o.threads << "\n";
+    if (o.start) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d%03d", o.start->year % 100, o.start->day_of_year());
+        char when[32];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:00", o.start->year, o.start->month, o.start->day,
+                      o.start->hour);
+        c << "STARTING_JDATE " << date << "   ! year and day of the year: " << when << "\n"
+          << "STARTING_JDATE_HOUR " << o.start->hour << "\n";
+    }
 
     c << "\n! Grid\n"
       << "GRID_FILE " << grid << "\n"
@@ -330,7 +368,9 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
       << "GLOBAL_VELOCITY_OUTPUT " << sol << " \"" << kVelocityDataset << "\"\n"
       << "TIME_LIST_1 1 0 " << number(o.duration) << " " << number(o.output_every) << "\n"
       << "WSE_OUT_TIMES_LIST 1\n"
-      << "VEL_OUT_TIMES_LIST 1\n";
+      << "VEL_OUT_TIMES_LIST 1\n"
+      << "\n! Highest level, depth and speed of every cell over every step, and when\n"
+      << "MAXIMUM_ENVELOPES_OUTPUT \"" << envelope_file_name(o) << "\"\n";
     if (!plan.observe.empty()) {
         c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt\n"
           << "ELEV_OBS_CELLS_BEGIN\n";
@@ -367,6 +407,13 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     TemporaryFolder temp(parent / ("." + base + ".new-XXXXXX"));
     write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
     if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
+    if (!plan.prj.empty()) {
+        std::ofstream out(temp.path() / prj_file_name(o));
+        out << plan.prj;
+        if (plan.prj.back() != '\n') out << '\n';
+        out.close();
+        if (!out) throw InputError((temp.path() / prj_file_name(o)).string() + ": cannot be written");
+    }
     {
         std::ofstream out(temp.path() / kControlFileName);
         out << control_file_text(o, plan);
@@ -416,8 +463,17 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
         d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, "
           << count_of(s.cells.size(), "cell") << "\n";
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
+    if (o.start) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:00", o.start->year, o.start->month, o.start->day,
+                      o.start->hour);
+        d << "  starts      " << when << "\n";
+    }
+    d << "  projection  " << (plan.prj.empty() ? "none (no .prj beside the raster, no --crs)" : "from " + plan.prj_source)
+      << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
-      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";
+      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << (plan.prj.empty() ? "" : ", " + prj_file_name(o))
+      << "\n";
     return d.str();
 }
 

@@ -27,6 +27,8 @@ struct CasePlan {
     double timestep = 0.0;                // s
     bool courant_timestep = false;        // the time step came from the Courant rule
     std::vector<int> observe;             // grid ids of the observation cells
+    std::string prj;                      // the coordinate reference system as NAME.prj holds it, or empty
+    std::string prj_source;               // where it came from: the raster's .prj file or --crs
 };
 
 // Grid ids of the water cells on the grid's outermost row or column on `side`, from west to east
@@ -51,6 +53,8 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o);      // NAME_grid.h5
 std::string boundary_file_name(const CaseOptions& o);  // NAME_bc.h5
 std::string solution_file_name(const CaseOptions& o);  // NAME_sol.h5
+std::string envelope_file_name(const CaseOptions& o);  // NAME_max.h5: the maximum envelopes
+std::string prj_file_name(const CaseOptions& o);       // NAME.prj: the coordinate reference system
 inline constexpr const char* kControlFileName = "ktz2d.ktcards";
 inline constexpr const char* kWaterLevelDataset = "Datasets/Solution/elev";
 inline constexpr const char* kVelocityDataset = "Datasets/Solution/vel";

@@ -1,6 +1,7 @@
 #include "case_options.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,6 +77,27 @@ std::string file_name(const Word& w)
     const std::filesystem::path p(w.text);
     if (p.is_absolute() || w.base.empty()) return p.lexically_normal().string();
     return (w.base / p).lexically_normal().string();
+}
+
+// YYYY-MM-DDTHH: a real date of a year a two-digit STARTING_JDATE year can name.
+CaseOptions::Start parse_start(const Word& w)
+{
+    const std::string& t = w.text;
+    CaseOptions::Start s;
+    char extra = 0;
+    const bool form = t.size() == 13 && t[4] == '-' && t[7] == '-' && t[10] == 'T' &&
+                      std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d%c", &s.year, &s.month, &s.day, &s.hour, &extra) == 4 &&
+                      t.find_first_not_of("0123456789-T") == std::string::npos;
+    if (!form) refuse(w, "--start", "needs a date and hour YYYY-MM-DDTHH such as 2024-03-15T06, found " + in_quotes(t));
+    static constexpr int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (s.month < 1 || s.month > 12 || s.day < 1 || s.day > days[s.month - 1] ||
+        (s.month == 2 && s.day == 29 && s.year % 4 != 0) || s.hour > 23)
+        refuse(w, "--start", "there is no such date and hour: " + in_quotes(t));
+    // The control file keeps a two-digit year, read as 1969 to 2068.
+    if (s.year < 1969 || s.year > 2068)
+        refuse(w, "--start", "the year must lie from 1969 to 2068 (the control file keeps two digits), found " +
+                                 in_quotes(t));
+    return s;
 }
 
 // The shape the option `w` sets a value of; the first such option is where the shape was given.
@@ -223,6 +245,22 @@ const std::vector<Option>& option_table()
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.observe_every = whole(v[0], "--observe-every", 1, 100000000);
          }},
+        {"--start", {"YYYY-MM-DDTHH"},
+         "Date and hour at which the run starts (model time 0), for the dates of the outputs:\n"
+         "STARTING_JDATE and STARTING_JDATE_HOUR. Years 1969 to 2068. Example: --start 2024-03-15T06",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.start = parse_start(v[0]); }},
+        {"--crs", {"EPSG:N"},
+         "The coordinate reference system of the raster's coordinates, a projection in metres\n"
+         "(default: the raster's .prj file, when it has one). It goes into the run folder as\n"
+         "NAME.prj, from which ktz-export and ktz-plot place the maps. Example: --crs EPSG:32631",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const std::string& code = v[0].text;
+             const std::size_t colon = code.find(':');
+             if (colon == std::string::npos || colon == 0 || colon + 1 == code.size())
+                 refuse(v[0], "--crs", "needs an authority and a code such as EPSG:32631, found " + in_quotes(code));
+             o.crs = code;
+             o.crs_origin = v[0].origin;
+         }},
         {"--threads", {"N"},
          "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.threads = whole(v[0], "--threads", 1, 1024); }},
@@ -316,6 +354,12 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
 }
 
 } // namespace
+
+int CaseOptions::Start::day_of_year() const
+{
+    static constexpr int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    return before[month - 1] + day + (month > 2 && year % 4 == 0 ? 1 : 0);
+}
 
 const char* side_name(Side side)
 {

@@ -67,6 +67,15 @@ struct CaseOptions {
     int observe_every = 600;            // s
     int threads = 0;                    // 0: no OPENMP_THREADS card
 
+    // Where and when: the run's start date and hour, and its coordinate reference system.
+    struct Start {
+        int year = 0, month = 0, day = 0, hour = 0; // the start of the run (year 1969 to 2068)
+        int day_of_year() const;
+    };
+    std::optional<Start> start;
+    std::string crs;                    // an authority code (EPSG:32631); empty: the raster's .prj, if any
+    Origin crs_origin;
+
     // The run folder.
     std::string name = "case";          // base of the file names
     bool force = false;                 // replace an existing run folder
