@@ -123,7 +123,8 @@ Run read_run(const ExportOptions& o)
     } catch (const FatalError& e) {
         refuse(s.control_file, trim(e.diag_text));
     }
-    r.title = trim(s.simulation_label).empty() ? r.folder.filename().string() : trim(s.simulation_label);
+    const fs::path named = r.folder.has_filename() ? r.folder : r.folder.parent_path();
+    r.title = trim(s.simulation_label).empty() ? named.filename().string() : trim(s.simulation_label);
     return r;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "control/control_file.hpp"
+#include "grid/grid.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
+#include "output/zarn_helpers.hpp"
 #include "model/reporter.hpp"
 #include "model/settings.hpp"
 #include "model/text_tools.hpp"
@@ -18,8 +22,9 @@ int main(int argc, char** argv)
     if (argc < 2 || argc > 3 || arg == "--help" || arg == "-h") {
         std::cout << "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
                      "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
-                     "prints the output times, the highest water level, the highest current speed and the\n"
-                     "wet cells at the last output, read from the run's solution file.\n"
+                     "prints the output times, the highest water level and current speed (where and when:\n"
+                     "from the envelopes of every step when the run kept them, else from the output times),\n"
+                     "the wet cells at the last output, and a warning when the run did not reach its end.\n"
                      "Example: ktz-summary build/example-run/tidal-inlet\n";
         return argc == 2 && (arg == "--help" || arg == "-h") ? 0 : 1;
     }
@@ -41,9 +46,48 @@ int main(int argc, char** argv)
         }
         const ktz::summary::SolutionSummary summary = ktz::summary::summarise_solution(
             s.solution_file, s.global_water_level_output.path, s.global_velocity_output.path);
-        const int water = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
+        ktz::summary::SummaryContext context;
+        context.water_cells = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
+
+        // Where cells lie, as the model maps the grid.
+        ktz::Model model;
+        model.settings = s;
+        bool have_grid = false;
+        try {
+            ktz::count_grid_cells_and_d50(model, quiet);
+            ktz::read_grid_zarn(model, quiet);
+            have_grid = true;
+        } catch (const ktz::FatalError&) {
+        }
+        if (have_grid) {
+            context.place = [&model](int g) {
+                const ktz::Cells& c = model.cells;
+                ktz::summary::CellPlace p;
+                p.column = (g - 1) % c.ni + 1;
+                p.row = (g - 1) / c.ni + 1;
+                if (const int i = c.grid_to_cell[static_cast<std::size_t>(g)]; i > 0) {
+                    p.x = c.xc(i);
+                    p.y = c.yc(i);
+                }
+                return p;
+            };
+        }
+        // Dates, when the run has a start date.
+        if (ktz::trim(s.starting_jdate) != "00000") {
+            try {
+                const ktz::RefTime start = ktz::compute_reftime(s);
+                context.date = [start](double hours) { return ktz::summary::date_after(start.julian_day, hours); };
+            } catch (const ktz::FatalError&) {
+            }
+        }
+        ktz::summary::EnvelopeExtremes envelopes;
+        if (!s.maximum_envelopes_output.empty() && fs::exists(s.maximum_envelopes_output)) {
+            envelopes = ktz::summary::summarise_envelopes(s.maximum_envelopes_output);
+            context.envelopes = &envelopes;
+        }
+        context.end_warning = ktz::summary::end_of_run_warning("KTZ_DIAG.TXT");
         std::cout << ktz::summary::format_summary((fs::current_path() / s.solution_file).lexically_normal().string(),
-                                                  summary, water);
+                                                  summary, context);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "ktz-summary: " << error.what() << "\n";
