@@ -393,7 +393,11 @@ std::optional<std::pair<std::string, std::string>> find_crs_text(const Run& r)
     std::ifstream in(prj.front());
     std::stringstream text;
     text << in.rdbuf();
-    return std::pair{prj.front().string(), trim(text.str())};
+    std::string content = text.str();
+    const std::size_t first = content.find_first_not_of(" \t\r\n");
+    const std::size_t last = content.find_last_not_of(" \t\r\n");
+    content = first == std::string::npos ? std::string() : content.substr(first, last - first + 1);
+    return std::pair{prj.front().string(), content};
 }
 
 // The value of grid cell g of a field read per grid cell (g from 0).
