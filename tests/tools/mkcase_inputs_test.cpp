@@ -165,6 +165,13 @@ TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
     EXPECT_EQ(o.duration, 1.5) << "the command line after --options overrides it";
     ASSERT_EQ(o.observe.size(), 1u);
     EXPECT_EQ(o.observe[0].y, -20.5);
+
+    const CaseOptions dated = parse_command_line({"--start", "2024-12-31T23", "--crs", "EPSG:32631", "run"});
+    ASSERT_TRUE(dated.start.has_value());
+    EXPECT_EQ(dated.start->day_of_year(), 366);
+    EXPECT_EQ(dated.start->hour, 23);
+    EXPECT_EQ(parse_command_line({"--start", "1999-03-01T00", "run"}).start->day_of_year(), 60);
+    EXPECT_EQ(dated.crs, "EPSG:32631");
 }
 
 TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
@@ -191,6 +198,11 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--options", dir.file("bad.opts")}, dir.file("bad.opts") + ", line 3: --manning: needs a number, found \"0,03\""},
         {{"--options", dir.file("none.opts")}, "--options: the options file \"" + dir.file("none.opts") + "\" cannot be opened"},
         {{"a", "b"}, "one run folder only: found \"a\" and \"b\""},
+        {{"--start", "2024-03-15"}, "--start: needs a date and hour YYYY-MM-DDTHH such as 2024-03-15T06, found \"2024-03-15\""},
+        {{"--start", "2023-02-29T00"}, "--start: there is no such date and hour: \"2023-02-29T00\""},
+        {{"--start", "2024-04-10T24"}, "--start: there is no such date and hour"},
+        {{"--start", "1950-01-01T00"}, "--start: the year must lie from 1969 to 2068"},
+        {{"--crs", "32631"}, "--crs: needs an authority and a code such as EPSG:32631, found \"32631\""},
     };
     for (const auto& c : cases) {
         const std::string message = error_of([&] { parse_command_line(c.args); });
@@ -219,7 +231,8 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
     for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
                                "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
                                "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--threads", "--name", "--force", "--options", "--help"}) {
+                               "--observe-every", "--start", "--crs", "--threads", "--name", "--force", "--options",
+                               "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);
