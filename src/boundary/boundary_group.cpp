@@ -105,19 +105,28 @@ std::vector<float> BoundaryGroup::times(std::string_view name) const
     return values;
 }
 
-void check_times(const std::vector<float>& times, std::string_view name, const BoundaryGroup& group)
+std::string times_fault(const std::vector<float>& times)
 {
-    const std::string label = property_name("", name);
-    if (times.size() < 2) {
-        group.fail("the property " + label + " holds " + std::to_string(times.size()) +
-                   " time(s); a series needs at least two");
+    if (times.size() < 2)
+        return "holds " + std::to_string(times.size()) + " time(s); a series needs at least two";
+    if (times[1] == times[0]) {
+        return "starts with two equal times (" + number_text(times[0]) + " h and " + number_text(times[1]) +
+               " h); a step change needs a time before it";
     }
     for (std::size_t k = 1; k < times.size(); ++k) {
-        if (!(times[k] > times[k - 1])) {
-            group.fail("the times of " + label + " do not increase: time " + std::to_string(k + 1) + " (" +
-                       number_text(times[k]) + " h) follows " + number_text(times[k - 1]) + " h");
+        // A repeated time is a step change: the later record holds from that time on.
+        if (!(times[k] >= times[k - 1])) {
+            return "goes back in time: time " + std::to_string(k + 1) + " (" + number_text(times[k]) +
+                   " h) follows " + number_text(times[k - 1]) + " h";
         }
     }
+    return {};
+}
+
+void check_times(const std::vector<float>& times, std::string_view name, const BoundaryGroup& group)
+{
+    if (const std::string fault = times_fault(times); !fault.empty())
+        group.fail("the property " + property_name("", name) + " " + fault);
 }
 
 std::vector<int> to_computational_cells(const std::vector<int>& grid_ids, const Cells& cells,

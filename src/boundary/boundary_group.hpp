@@ -1,7 +1,7 @@
 #pragma once
 // Reading one cell string's group from its Zarn file, with every check the per-step routines rely
 // on: a file, group or property that cannot be read, series of unequal lengths, times that do not
-// increase, values that are not numbers, cell ids that are not water cells of the grid. Each stops
+// go back in time, values that are not numbers, cell ids that are not water cells of the grid. Each stops
 // the run with a FatalError that names the card, the file, the group and the value at fault.
 #include <string>
 #include <string_view>
@@ -36,7 +36,7 @@ public:
                               std::size_t count, std::string_view count_of) const;
     // True when the group holds the property with at least one element.
     bool has(std::string_view name) const;
-    // "Times": at least two, strictly increasing.
+    // "Times": at least two, the first two different, never going back (times_fault).
     std::vector<float> times(std::string_view name = "Times") const;
 
     // The run stops: " ERROR: <card> file "<file>", group "<path>": <what>".
@@ -51,7 +51,11 @@ private:
 // The message prefix naming a string's card, file and group.
 std::string describe(const StringSource& source);
 
-// Times of a boundary series: at least two numbers, strictly increasing; `fail` otherwise.
+// What is wrong with the times of a boundary series ("" when nothing): it needs at least two
+// times, the first two different, and no time before the one it follows. A repeated time later on
+// is a step change (0, 0.5, 0.5, 2): the later record holds from that time on.
+std::string times_fault(const std::vector<float>& times);
+// The same check on a property of `group`: `fail` names the file, the group and the times.
 void check_times(const std::vector<float>& times, std::string_view name, const BoundaryGroup& group);
 [[noreturn]] void fail_with(const StringSource& source, const std::string& what);
 

@@ -62,20 +62,16 @@ void initialize_offset(Model& m)
     if (!s.modify_bc) return;
     if (s.modify_bc_times.size() != s.modify_bc_values.size())
         fail_offset("has times and values of unequal number");
-    if (s.modify_bc_times.size() < 2) {
-        fail_offset("holds " + std::to_string(s.modify_bc_times.size()) +
-                    " line(s); a series needs at least two");
-    }
     for (std::size_t k = 0; k < s.modify_bc_times.size(); ++k) {
         const float time = static_cast<float>(s.modify_bc_times[k]);
         const float value = static_cast<float>(s.modify_bc_values[k]);
         if (!std::isfinite(time) || !std::isfinite(value))
             fail_offset("line " + std::to_string(k + 1) + " holds a value that is not a number");
-        if (k > 0 && !(time > offset.times.back()))
-            fail_offset("times do not increase at line " + std::to_string(k + 1));
         offset.times.push_back(time);
         offset.values.push_back(value);
     }
+    // The same rule as every boundary series: a repeated time is a step change.
+    if (const std::string fault = times_fault(offset.times); !fault.empty()) fail_offset(fault);
     check_series_reach_run_end(offset, bc_run_end(m), {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
 }
 

@@ -54,6 +54,11 @@ void say_not_available(Reporter& rep, std::string_view card)
     say(rep, pad_right(card, 40) + " card is not available for explicit");
 }
 
+std::string keyword_value(std::string_view text, std::size_t width)
+{
+    return trim_right(text.substr(0, width));
+}
+
 bool is_none(std::string_view text)
 {
     return keyword(text) == "NONE";

@@ -53,6 +53,10 @@ void say(Reporter& rep, std::string_view text);
 // " card is not available for explicit".
 void say_not_available(Reporter& rep, std::string_view card);
 
+// A keyword value as the cards compare it: its first `width` characters, blanks at the end
+// removed, so that a quoted "WATANABE " is WATANABE. Case and leading blanks count.
+std::string keyword_value(std::string_view text, std::size_t width);
+
 // True when `text`, trimmed and upper-cased, is "NONE".
 bool is_none(std::string_view text);
 

@@ -85,10 +85,17 @@ void add_hydro_cards(CardTable& t)
         read_tidal_cellstring_cells(x.s);
     };
     t["TIDAL_INPUT_FILE"] = [](CardLine& c, CardContext& x) { c.read(x.s.tidal_input_file); };
+    // The k-th line of the block fills constituent slot k; a later block replaces an earlier one
+    // (two identical blocks must not double the tide).
     t["TIDAL_CONSTITUENTS_BEGIN"] = [](CardLine& c, CardContext& x) {
+        x.s.tidal_constituents.clear();
         while (c.next_line()) {
             if (is_block_end(c.text(), "TIDAL_CONSTITUENTS_END", 30)) return;
             if (c.at_end()) continue;
+            if (x.s.tidal_constituents.size() == kTidalConstituentSlots) {
+                c.fail("the block holds more than " + std::to_string(kTidalConstituentSlots) +
+                       " constituent lines; one line per slot M2, S2, N2, K2, K1, O1, M4, M6");
+            }
             TidalConstituentCard constituent;
             constituent.name = c.need_text("constituent name");
             constituent.amplitude = c.need_real("amplitude");
@@ -119,7 +126,13 @@ void add_hydro_cards(CardTable& t)
     t["MODIFY_BC_VARIABLE"] = [](CardLine& c, CardContext& x) {
         if (!c.read(x.s.modify_bc_variable)) return;
         const std::string path = in_control_dir(x.s, x.s.modify_bc_variable);
-        if (file_exists(path)) read_modify_bc_series(path, x.s);
+        if (file_exists(path)) {
+            read_modify_bc_series(path, x.s);
+            return;
+        }
+        // The card lapses, but the boundaries then run without the offset the user asked for.
+        x.rep.both(" WARNING: MODIFY_BC_VARIABLE, line " + std::to_string(c.line_number()) + ": the file \"" +
+                   path + "\" does not exist; the boundary levels are not offset");
     };
     t["SYNOPTIC_PRES_INPUT_FILE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.synoptic_input_file);

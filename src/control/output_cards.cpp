@@ -58,7 +58,7 @@ std::optional<int> read_interval_seconds(CardLine& card)
 {
     const auto value = card.next_real();
     if (!value) return std::nullopt;
-    const std::string units = card.next_text().value_or("");
+    const std::string units = trim_right(card.next_text().value_or(""));
     const double seconds = std::trunc(units == "hrs"   ? *value * 3600.0
                                       : units == "min" ? *value * 60.0
                                                        : *value);

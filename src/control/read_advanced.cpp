@@ -134,7 +134,7 @@ CardTable advanced_cards()
     };
     // Here the NET choice also switches sediment transport on, with a larger horizontal viscosity.
     t["SED_TRAN_FORMULATION"] = [](CardLine& c, CardContext& x) {
-        const std::string word = c.next_text().value_or("").substr(0, 12);
+        const std::string word = keyword_value(c.next_text().value_or(""), 12);
         if (word == "WATANABE")
             x.s.sed_trans_formulation = FORMULATION_WATANABE;
         else if (word == "LUND_RONA")

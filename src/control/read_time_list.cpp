@@ -8,7 +8,11 @@ namespace ktz {
 long long range_count(const TimeRange& range)
 {
     if (!(range.increment > 0.0)) return 1;
-    const double steps = std::trunc((range.end - range.start) / range.increment) + 1.0;
+    // An end on the grid of times counts although its quotient rounds just off a whole number
+    // ((0.3 - 0) / 0.1 = 2.9999999999999996): within a millionth of the increment it is that number.
+    double quotient = (range.end - range.start) / range.increment;
+    if (std::fabs(quotient - std::round(quotient)) < 1.0e-6) quotient = std::round(quotient);
+    const double steps = std::trunc(quotient) + 1.0;
     if (steps < 1.0) return 0;
     // Beyond any list that can be held: the caller refuses it before anything is allocated.
     if (steps > 1.0e15) return static_cast<long long>(1.0e15);

@@ -15,7 +15,8 @@ struct TimeRange {
 };
 
 // Output times of one range: trunc((end - start) / increment) + 1 with a positive increment,
-// otherwise 1 (the start alone); 0 when the end lies before the start.
+// otherwise 1 (the start alone); 0 when the end lies before the start. The quotient is taken with
+// a tolerance of a millionth of the increment, so an end on the grid of times is always included.
 long long range_count(const TimeRange& range);
 
 // The times of all ranges in ascending order. On equal times the range given later is taken

@@ -41,6 +41,11 @@ void add_run_cards(CardTable& t)
     t["STARTING_JDATE"] = [](CardLine& c, CardContext& x) {
         const auto date = c.next_text();
         if (!date) return;
+        // 0 is the default date written short: it means the same as 00000.
+        if (!date->empty() && date->find_first_not_of('0') == std::string::npos) {
+            x.s.starting_jdate = "00000";
+            return;
+        }
         if (!is_five_digits(*date))
             c.fail("the value \"" + *date +
                    "\" is not a date of five digits (two-digit year, then day of year)");

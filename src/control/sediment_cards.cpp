@@ -8,14 +8,15 @@
 #include "control/card_table.hpp"
 #include "control/scalar_card.hpp"
 #include "model/constants.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 namespace {
 
-// Keyword values are compared on their first 12 characters.
+// Keyword values are compared on their first 12 characters, blanks at the end ignored.
 std::string keyword(CardLine& card)
 {
-    return card.next_text().value_or("").substr(0, 12);
+    return keyword_value(card.next_text().value_or(""), 12);
 }
 
 void read_formulation(CardLine& card, CardContext& x)
@@ -88,10 +89,13 @@ int concentration_profile_code(std::string_view keyword)
 
 int net_transport_capacity_code(std::string_view text)
 {
-    if (text == "RELEASE") return 0;
-    if (text == "WATANABE") return 2;
-    if (text == "VAN_RIJN") return 3;
-    if (text == "WU") return 4;
+    // RELEASE is recognised by its first 8 characters (the word and a blank); the others whole,
+    // blanks at the end ignored.
+    if (pad_right(text.substr(0, 8), 8) == "RELEASE ") return 0;
+    const std::string word = keyword_value(text, 75);
+    if (word == "WATANABE") return 2;
+    if (word == "VAN_RIJN") return 3;
+    if (word == "WU") return 4;
     return 1;
 }
 
@@ -242,7 +246,7 @@ void add_sediment_cards(CardTable& t)
         if (const auto text = c.next_text()) x.s.net_transport_capacity = net_transport_capacity_code(*text);
     };
     t["NET_INFLOW_BC_CONC"] = [](CardLine& c, CardContext& x) {
-        x.s.net_inflow_bc_conc = c.next_text().value_or("") == "EQUILIBRIUM" ? 1 : 0;
+        x.s.net_inflow_bc_conc = keyword_value(c.next_text().value_or(""), 75) == "EQUILIBRIUM" ? 1 : 0;
     };
     t["NET_LOADING_FACTOR"] = [](CardLine& c, CardContext& x) { c.read(x.s.net_loading_factor); };
     t["HIDING_EXPOSURE_COEFFICIENT"] = [](CardLine& c, CardContext& x) {

@@ -1,5 +1,8 @@
 // ktzflow: the program's entry point. Runs the model on the control file named on the command
-// line; a fatal stop writes its messages, pauses and ends the process with status 1.
+// line; a fatal stop writes its messages, pauses and ends the process with status 1; a run stopped
+// by SIGINT or SIGTERM ends with status 128 + the signal's number.
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,15 +11,42 @@
 #include "driver/run_model.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/program_options.hpp"
 #include "model/reporter.hpp"
+#include "model/stop_signal.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: ktzflow [CONTROL_FILE]\n"
+    "Runs the simulation that the control file describes (default ktz2d.ktcards; a name that does\n"
+    "not exist falls back to it), writing its outputs and the diagnostic log KTZ_DIAG.TXT into the\n"
+    "working directory. At the end it waits for one line when standard input is a terminal.\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "Exit status: 0 the run reached its end; 1 it stopped on an error (KTZ_DIAG.TXT explains it);\n"
+    "2 an unknown option; 128 + N stopped by signal N (130 for SIGINT, 143 for SIGTERM).\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    ktz::Reporter rep(std::cout, nullptr, &std::cin);
-    ktz::Model model;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Options are looked at before anything is read or written: "ktzflow -V" in a run folder must
+    // not run the case again.
+    if (const auto status = ktz::handle_common_options("ktzflow", args, kUsage, std::cout, std::cerr))
+        return *status;
+
+    // The pauses wait for a line only at a terminal: under a scheduler or in a pipe whose input
+    // stays open, a run must end by itself.
+    ktz::Reporter rep(std::cout, nullptr, isatty(STDIN_FILENO) ? &std::cin : nullptr);
+    ktz::Model model;
     try {
         ktz::run_model(args, model, rep);
+    } catch (const ktz::StopSignalled& stop) {
+        rep.flush();
+        return 128 + stop.signal;
     } catch (const ktz::FatalError& error) {
         ktz::report_fatal_error(error, rep);
         return 1;

@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "model/program_options.hpp"
+
 namespace ktz {
 namespace {
-
-constexpr float kVersion = 3.75f;
-constexpr int kBuild = 7;
-constexpr const char* kRelease = "RELEASE";
-constexpr const char* kLastUpdated = "04/25/2013";
 
 // `text` centred in a line of 56 characters.
 std::string centred(const std::string& text)
@@ -28,7 +25,8 @@ std::vector<std::string> banner_lines()
 {
     const std::string stars = " " + std::string(55, '*');
     char version[64];
-    std::snprintf(version, sizeof version, "%5.2f.%02d %s", static_cast<double>(kVersion), kBuild, kRelease);
+    std::snprintf(version, sizeof version, "%5.2f.%02d %s", static_cast<double>(kProgramVersion),
+                  kProgramBuild, kProgramRelease);
     return {
         "",
         stars,
@@ -36,7 +34,7 @@ std::vector<std::string> banner_lines()
         centred("Coastal Circulation and Morphology Programme"),
         "     Explicit Circulation & Morphology Change Model     ",
         std::string("         KTZ-Flow-HS, Version ") + version,
-        std::string("               Last updated - ") + kLastUpdated,
+        std::string("               Last updated - ") + kProgramLastUpdated,
         stars,
         "",
     };

@@ -6,11 +6,13 @@
 #include "control/card_line.hpp"
 #include "control/control_file.hpp"
 #include "control/structure_cards.hpp"
+#include "driver/not_yet_computed.hpp"
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
 #include "driver/time_loop.hpp"
 #include "grid/grid.hpp"
 #include "hydro/hydro.hpp"
+#include "model/stop_signal.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 #include "output/zarn_helpers.hpp"
@@ -20,8 +22,14 @@ namespace ktz {
 void run_model(const std::vector<std::string>& args, Model& m, Reporter& rep)
 {
     start_up(args, m, rep);
-    run_time_loop(m, rep);
-    finish_run(m, rep);
+    {
+        // From the first step to the last file of the run, SIGINT and SIGTERM end the run between
+        // two steps, after the output in hand is written (run_time_loop checks).
+        const StopSignalGuard stop_signals;
+        run_time_loop(m, rep);
+        finish_run(m, rep);
+        stop_if_signalled(m, rep);
+    }
 }
 
 // The start-up sequence. Initialisers of the subsystems join at their places as they are built.
@@ -44,6 +52,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     initialize_hydro(m);                             // solver arrays and the cold-start levels
     check_structure_cells(m.settings, m.cells);      // rubble mounds and culverts on water cells
     print_status(m, rep);                            // setup information
+    warn_not_yet_computed(m.settings, rep);          // cards of processes this version lacks
 
     // Initialisers, in this order
     initialize_bc(m, rep);                           // boundary strings and their series
@@ -58,6 +67,8 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
     // series must still reach it.
     check_bc_run_end(m, m.clock.run_end_time);
+    warn_unmet_hot_starts(m, compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep),
+                          rep);
     // if (m.settings.global_statistics) init_sim_stats(m, rep);
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
@@ -74,7 +85,7 @@ void choose_control_file(const std::vector<std::string>& args, Settings& s, Repo
         rep.console(" \"" + trim(args[0]) + "\" not found, using default");
     }
     if (!file_exists(name)) {
-        throw FatalError("ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ-DIAG.TXT",
+        throw FatalError("ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ_DIAG.TXT",
                          " Default parameter file not found - Stopping", false);
     }
     s.control_file = name;

@@ -11,6 +11,7 @@
 #include "model/constants.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/stop_signal.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 
@@ -68,6 +69,17 @@ std::string elapsed_time_line(std::string_view label, double seconds)
     std::string line = "  - " + std::string(label) + ": ";
     if (h >= 1.0) line += whole(h) + " hrs, ";
     return line + whole(m) + " min, " + whole(s) + " s";
+}
+
+void stop_if_signalled(const Model& m, Reporter& rep)
+{
+    const int signal = stop_signal_received();
+    if (signal == 0) return;
+    const Clock& clock = m.clock;
+    rep.both(" RUN STOPPED BY " + signal_name(signal) + " AT MODEL TIME " + fixed(clock.timehrs, 4) +
+             " HOURS, AFTER STEP " + std::to_string(std::min(clock.istep, clock.nsteps)) + " OF " +
+             std::to_string(clock.nsteps));
+    throw StopSignalled{signal};
 }
 
 // Outputs come before the flow update on purpose: a step writes the state the previous step
@@ -131,6 +143,7 @@ void run_time_loop(Model& m, Reporter& rep)
         advance_one_step(m, rep);
         if (const auto line = progress_line(clock.istep, clock.nsteps, s.hydro_timestep, clock.timehrs))
             rep.both(*line);
+        stop_if_signalled(m, rep);
     }
 
     const double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;

@@ -36,7 +36,13 @@ std::string elapsed_time_line(std::string_view label, double seconds);
 // One time step of the model: every process in the order of the step.
 void advance_one_step(Model& m, Reporter& rep);
 
-// The loop over all steps with its start and end banners, progress lines and time report.
+// The loop over all steps with its start and end banners, progress lines and time report. After
+// each step it stops the run when a stop signal arrived (stop_if_signalled).
 void run_time_loop(Model& m, Reporter& rep);
+
+// When SIGINT or SIGTERM arrived (model/stop_signal.hpp): writes " RUN STOPPED BY SIGTERM AT
+// MODEL TIME ... HOURS, AFTER STEP k OF n" to the console and the diagnostic file and throws
+// StopSignalled. Nothing otherwise.
+void stop_if_signalled(const Model& m, Reporter& rep);
 
 } // namespace ktz

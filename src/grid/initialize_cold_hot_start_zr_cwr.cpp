@@ -32,9 +32,9 @@ namespace ktz {
 namespace {
 
 // The short texts of the pause, one per kind of failure.
-constexpr const char* kOpeningFile = "ERROR: OPENING INITIAL CONDITIONS FILE, CHECK KTZ-DIAG.TXT";
-constexpr const char* kOpeningDataset = "ERROR: OPENING HOT START DATASET, CHECK KTZ-DIAG.TXT";
-constexpr const char* kInitializing = "ERROR: INITIALIZING HOT START, CHECK KTZ-DIAG.TXT";
+constexpr const char* kOpeningFile = "ERROR: OPENING INITIAL CONDITIONS FILE, CHECK KTZ_DIAG.TXT";
+constexpr const char* kOpeningDataset = "ERROR: OPENING HOT START DATASET, CHECK KTZ_DIAG.TXT";
+constexpr const char* kInitializing = "ERROR: INITIALIZING HOT START, CHECK KTZ_DIAG.TXT";
 
 // The fields every hot-start file holds, in the order they are opened and read.
 enum Field : int { DEPTH, ETA, U, V, QX, QY, FIELD_COUNT };
@@ -332,6 +332,7 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         // With rainfall on, the rainfall input skips its first ELAPSED_TIME records here; it does
         // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
+        zero_closed_face_flows(m); // a flow saved on a wall face must not flow through it here
         derive_restored_state(m);
         read_optional_records(m, hot, k, rep);
     }

@@ -45,7 +45,7 @@ namespace {
     if (file_unreadable) detail += "\n --The GRID_FILE (" + grid_file + ") cannot be opened as a Zarn file";
     rep.console(" Problem in " + grid_file);
     rep.console(detail);
-    throw FatalError("ERROR: Check KTZ_DIAG.txt", " ERROR: IN " + grid_file + "\n" + detail,
+    throw FatalError("ERROR: Check KTZ_DIAG.TXT", " ERROR: IN " + grid_file + "\n" + detail,
                      /*diag_to_console=*/false);
 }
 
@@ -153,6 +153,12 @@ void read_grid_geometry(const zarn::Object& file, const Settings& s, std::size_t
     grid.cell_types.assign(ncells_grid, 0);
     if (std::string why = read_int_property(types_group, "CellTypes", grid.cell_types); !why.empty())
         stop_on_input("GRID_CELL_TYPES", s.grid_cell_types, "\"CellTypes\" in " + file_name + ": " + why);
+    // A grid of land only would run its whole duration computing nothing.
+    if (std::none_of(grid.cell_types.begin(), grid.cell_types.end(), [](int type) { return type >= 1; })) {
+        stop_on_input("GRID_CELL_TYPES", s.grid_cell_types,
+                      "the grid has no water cells (no cell type of 1 or more in \"CellTypes\" of " +
+                          file_name + ")");
+    }
 }
 
 } // namespace

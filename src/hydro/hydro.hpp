@@ -20,6 +20,9 @@ void build_wall_counts(Model& m);
 void set_totdepth_and_wet(Model& m);
 // After the boundary set-up: the four extrapolation lists from the water-level boundary cells.
 void initialize_extrapolations_cwr(Model& m);
+// A state read from a file: no flow and no velocity on a face that is closed in this run (between
+// a water cell and land or a wall ghost), unless a boundary sets that face's flow.
+void zero_closed_face_flows(Model& m);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 void update_uv_from_qxqy(Model& m);           // face velocities from the start-of-step flows

@@ -9,7 +9,7 @@ namespace ktz {
 
 struct FatalError : std::runtime_error {
     // console_text: the short line shown at the pause; names the diagnostic file
-    //               (for example "ERROR: See KTZ_DIAG.txt").
+    //               (for example "ERROR: See KTZ_DIAG.TXT").
     // diag_text:    the explanation, one or more lines, written to KTZ_DIAG.TXT.
     // diag_to_console: the explanation is also written to the console before the pause.
     // own_prompt:      console_text is a complete prompt of its own (lines written as they stand,
@@ -29,6 +29,6 @@ struct FatalError : std::runtime_error {
 };
 
 // The usual pause text of a fatal stop.
-inline constexpr const char* kSeeDiag = "ERROR: See KTZ_DIAG.txt";
+inline constexpr const char* kSeeDiag = "ERROR: See KTZ_DIAG.TXT";
 
 } // namespace ktz

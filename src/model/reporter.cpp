@@ -49,9 +49,12 @@ bool Reporter::has_diag() const
     return impl_->diag != nullptr;
 }
 
+// Every line is handed to the system as it is written: a run that is killed leaves its console
+// and its diagnostic file complete up to that moment (a run writes a few hundred lines).
 void Reporter::console(std::string_view line)
 {
     *impl_->console << line << '\n';
+    impl_->console->flush();
 }
 
 void Reporter::console_raw(std::string_view text)
@@ -61,7 +64,9 @@ void Reporter::console_raw(std::string_view text)
 
 void Reporter::diag(std::string_view line)
 {
-    if (impl_->diag) *impl_->diag << line << '\n';
+    if (!impl_->diag) return;
+    *impl_->diag << line << '\n';
+    impl_->diag->flush();
 }
 
 void Reporter::both(std::string_view line)

@@ -1,7 +1,8 @@
 #pragma once
 // The one way console and diagnostic lines leave the program. Nothing else writes to std::cout.
-// A line is written exactly as given followed by a newline; list-style lines carry their own
-// leading blank. Tests use Reporter::capturing() and read the text back.
+// A line is written exactly as given followed by a newline, and flushed at once, so that a run
+// that is killed leaves both complete up to that moment; list-style lines carry their own leading
+// blank. Tests use Reporter::capturing() and read the text back.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ namespace ktz {
 class Reporter {
 public:
     // Console on `console`, diagnostic file on `diag` (may be null until the file is open),
-    // pause answers read from `input` (may be null: pauses return at once).
+    // pause answers read from `input` (may be null: pauses return at once; the program passes
+    // standard input only when it is a terminal).
     Reporter(std::ostream& console, std::ostream* diag, std::istream* input);
     ~Reporter();
     Reporter(Reporter&&) noexcept;
@@ -34,8 +36,8 @@ public:
     void flush();
 
     // The pause before every orderly stop: a blank line, the message with one leading blank,
-    // " Press <RETURN> to continue...", then one line read from standard input and discarded.
-    // At the end of input it returns at once, so a run without a terminal never hangs.
+    // " Press <RETURN> to continue...", then one line read from the input and discarded. Without
+    // an input, or at its end, it returns at once, so a run without a terminal never hangs.
     void pause(std::string_view message);
 
     // Reads one line from standard input and discards it; returns at once at the end of input.

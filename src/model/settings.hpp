@@ -4,6 +4,7 @@
 // overwritten by the cards in file order, fixed once the derived switches are computed.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct CellStringCard {
     std::string path;
 };
 
-// One line of the tidal constituent block: name, amplitude (m) and phase (degrees).
+// One line of the tidal constituent block: name, amplitude (m) and phase (degrees). The k-th line
+// fills slot k of the tidal boundary's fixed table of constituents.
+inline constexpr std::size_t kTidalConstituentSlots = 8;
 struct TidalConstituentCard {
     std::string name;
     double amplitude = 0.0;

@@ -1,6 +1,7 @@
 // The observation-cell text files, opened once at start-up and kept open for the run: one file per
 // observed quantity, one column per observation cell, a header naming the cells. A hot start
-// appends to the files an earlier run left, so a continued run extends the same series.
+// appends to the files an earlier run left, so a continued run extends the same series (from the
+// time it continues from: the lines of the earlier run from then on are replaced).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,28 +84,15 @@ std::string header_line(const std::vector<int>& grid_cells)
     return line;
 }
 
-// The time of the last line of an observation file, or -1 when it holds no line of values. The
-// run that wrote a hot start goes on one step past it and may already have written the line due
-// at the restart time; the continued run must not write it a second time.
-double last_time_in_file(const std::string& name)
-{
-    std::ifstream in(name);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (line.find_first_not_of(' ') != std::string::npos) last = line;
-    char* end = nullptr;
-    const double time = std::strtod(last.c_str(), &end);
-    return end != last.c_str() && std::isfinite(time) ? time : -1.0;
-}
-
-// A cold start rewrites the file with its header; a hot start appends to an existing file.
+// A cold start rewrites the file with its header; a hot start appends to an existing file, which
+// the first step cuts back to the lines dated before the time the run continues from.
 void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold)
 {
     ObservationFile file;
     file.name = name;
     file.value = value;
     const bool append = !cold && std::filesystem::exists(name);
-    if (append) file.last_time_in_file = last_time_in_file(name);
+    file.cut_back = append;
     file.stream.open(name, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
     if (!append) file.stream << header_line(group.grid_cells) << '\n';
     file.stream.flush();

@@ -1,10 +1,14 @@
 // The output time lists of the global solution groups, set once at start-up. Each group copies
 // the numbered list its card selects and starts at its first entry not before the clock (the
 // steering start in a steered run, otherwise 0); a hot start later puts back the indices it saved.
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/text_tools.hpp"
 #include "output/solution_datasets.hpp"
 
 namespace ktz {
@@ -34,19 +38,91 @@ void set_up_group(Model& m, OutputGroupName name, int list_number, const char* l
     }
 }
 
-// A dataset that will be written needs the file and the path its cards give; without them the
-// run would only fail at its first output time.
+[[noreturn]] void stop_on_path(const SolutionDataset& d, const std::string& path, const std::string& problem)
+{
+    throw FatalError(kSeeDiag, std::string(" ERROR: ") + d.card + " \"" + path + "\": " + problem);
+}
+
+// Whether the dataset group at `path` of an existing solution file (a continued run adds to it)
+// can take the dataset's steps: absent, or a dataset group of the dataset's kind.
+std::string existing_object_problem(const zarn::File& file, const std::string& path, DatasetKind kind)
+{
+    zarn::Group group;
+    if (zarn::zr_open_group(file, path, group) < 0) return {};
+    std::string found;
+    zarn::read_attribute_string(group, "Grouptype", found);
+    const std::string wanted = kind == DatasetKind::vector ? "DATASET VECTOR" : "DATASET SCALAR";
+    if (found == wanted) return {};
+    return "the solution file holds a " + (found.empty() ? std::string("group") : "\"" + found + "\" group") +
+           " there, not a " + (kind == DatasetKind::vector ? "vector" : "scalar") + " dataset";
+}
+
+// Every dataset the run will write is checked here, so that a path that cannot take a dataset
+// stops the run before it starts instead of failing at every output time: it needs a solution
+// file and a path; the path must name a dataset of its own (not empty parts, not the datasets
+// folder of the solution file, not the path or a folder of another dataset); the solution file's
+// folder must exist, and a solution file already there (a continued run) must open for writing
+// and hold nothing else at the path.
 void check_solution_paths(const Model& m)
 {
-    for (const SolutionDataset& d : solution_datasets()) {
-        if (!m.outputs.group(d.group).active || !d.enabled(m)) continue;
-        if (m.settings.solution_file.empty()) {
-            throw FatalError(kSeeDiag, std::string(" ERROR: NO SOLUTION FILE IS NAMED: GIVE ") + d.card +
+    std::vector<const SolutionDataset*> written;
+    for (const SolutionDataset& d : solution_datasets())
+        if (m.outputs.group(d.group).active && d.enabled(m)) written.push_back(&d);
+    if (written.empty()) return;
+
+    const std::string& file_name = m.settings.solution_file;
+    for (const SolutionDataset* d : written) {
+        if (file_name.empty()) {
+            throw FatalError(kSeeDiag, std::string(" ERROR: NO SOLUTION FILE IS NAMED: GIVE ") + d->card +
                                            " (OR ANOTHER GLOBAL OUTPUT CARD) WITH A FILE AND A PATH");
         }
-        if (d.path(m).empty())
-            throw FatalError(kSeeDiag, std::string(" ERROR: MISSING CARD - ") + d.card +
+        if (d->path(m).empty())
+            throw FatalError(kSeeDiag, std::string(" ERROR: MISSING CARD - ") + d->card +
                                            " (A GLOBAL OUTPUT TIME LIST ASKS FOR THIS DATASET)");
+    }
+
+    for (const SolutionDataset* d : written) {
+        const std::string path = trim_right(d->path(m));
+        if (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
+            stop_on_path(*d, path, "the dataset path has an empty part");
+        if (path == m.cells.datasets_folder) {
+            stop_on_path(*d, path,
+                         "the path names the datasets folder of the solution file, not a dataset in it (a "
+                         "path cut at an unquoted \"/\"? write it in quotes)");
+        }
+        for (const SolutionDataset* other : written) {
+            if (other == d) continue;
+            const std::string other_path = trim_right(other->path(m));
+            if (other_path == path)
+                stop_on_path(*d, path, std::string("the path is also the one of ") + other->card);
+            if (other_path.rfind(path + "/", 0) == 0)
+                stop_on_path(*d, path,
+                             std::string("the path is a folder of the ") + other->card + " path \"" +
+                                 other_path + "\"");
+        }
+    }
+
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file_path(file_name);
+    const SolutionDataset& first = *written.front();
+    if (!fs::exists(file_path, error)) {
+        const fs::path folder = file_path.parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, error))
+            stop_on_path(first, trim_right(first.path(m)),
+                         "the folder of the solution file \"" + file_name + "\" does not exist");
+        return;
+    }
+    zarn::File file;
+    if (zarn::zr_open_file(file_name, /*read_only=*/false, file) < 0) {
+        stop_on_path(first, trim_right(first.path(m)),
+                     "the solution file \"" + file_name +
+                         "\" exists but cannot be opened for writing as a Zarn file");
+    }
+    for (const SolutionDataset* d : written) {
+        const std::string path = trim_right(d->path(m));
+        if (const std::string problem = existing_object_problem(file, path, d->kind); !problem.empty())
+            stop_on_path(*d, path, problem + " (" + file_name + ")");
     }
 }
 

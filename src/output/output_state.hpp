@@ -38,9 +38,10 @@ struct ObservationFile {
     std::string name;                                 // file name as opened
     float (*value)(const Model&, int cell) = nullptr; // the observed quantity at a computational cell
     std::ofstream stream;                             // open for the whole run
-    // Time (hours, as printed) of the last line an earlier run left in the file when a hot start
-    // appends to it; lines not later than it are not written again. -1: nothing to skip.
-    double last_time_in_file = -1.0;
+    // A hot start appends to the file an earlier run left: at the first step of this run the file
+    // loses that run's lines dated at or after the time this run starts from, which this run
+    // writes again (the header and the earlier lines stay).
+    bool cut_back = false;
 };
 
 // A group of observation cells written at one interval (flow rates, hydrodynamics, cohesive,

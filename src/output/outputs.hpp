@@ -11,18 +11,22 @@ class Reporter;
 
 // --- Set-up, once, in this order after the transport set-up and before the initial state --------
 // The four output time lists handed to the WSE, VEL, TRANS, EDDY and MORPH groups; entries before
-// the clock are skipped. Stops the run when a list ends before the clock or a dataset that is due
-// has no file or path.
+// the clock are skipped. Stops the run when a list ends before the clock, or when a dataset that
+// will be written has no file or path or a path that cannot take it (naming the card and the path).
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
 // After the initial state, with MAXIMUM_ENVELOPES_OUTPUT: the envelopes start from the state the
 // run starts from, unless the hot-start file the run continues from brought them.
 void initialize_envelopes(Model& m);
+// After the initial state: a WARNING for each hot start that was asked for but will never be
+// written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
+// two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start that no step meets).
+void warn_unmet_hot_starts(const Model& m, int nsteps, Reporter& rep);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 // After the face extrapolations: the solution datasets due at this step's clock. Stops the run
-// after writing when a value was NaN.
+// after writing when a value was NaN, at once when a write fails (naming card, path and time).
 void write_global_outputs_mb(Model& m, Reporter& rep);
 // Right after it: one line per observation file when a group's next time is reached.
 void write_cell_outputs_ascii(Model& m);

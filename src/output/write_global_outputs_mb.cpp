@@ -13,6 +13,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "model/text_tools.hpp"
 #include "output/solution_datasets.hpp"
 
 namespace ktz {
@@ -58,9 +59,13 @@ bool write_group(const Model& m, Reporter& rep, OutputGroupName group, double t,
         const int status = d.kind == DatasetKind::vector
                                ? zarn::zr_write_vector_timestep(dataset, t, 2, values)
                                : zarn::zr_write_scalar_timestep(dataset, t, values);
+        // The set-up checked every path; a write that fails all the same (a full disk, a file
+        // changed under the run) stops the run rather than go on without its output.
         if (status < 0) {
-            rep.both(" WARNING: COULD NOT WRITE TIME " + std::to_string(t) + " HOURS OF DATASET " + path +
-                     " TO " + file_name);
+            throw FatalError(kSeeDiag, std::string(" ERROR: ") + d.card + " \"" + path +
+                                           "\": COULD NOT WRITE TIME " + fixed(t, 4) + " HOURS TO " +
+                                           file_name + " (file library status " + std::to_string(status) +
+                                           ")");
         }
     }
     return nan;

@@ -285,11 +285,16 @@ TEST(BoundaryInputErrors, EachStopsTheRunNamingCardFileGroupAndValue)
              write_water_level_string(f, "G", {1, 5}, {0, 2}, {1, 1});
          },
          "HDRIVER_CELLSTRING", "cell id 5 of \"Cells\" is a land cell"},
-        {"times not increasing",
+        {"times going back",
          [](BoundaryCase& k, const std::string& f) {
-             write_water_level_string(f, "G", {k.grid_id(1, 1)}, {0, 1, 1, 2}, {1, 1, 1, 1});
+             write_water_level_string(f, "G", {k.grid_id(1, 1)}, {0, 1, 0.5, 2}, {1, 1, 1, 1});
          },
-         "HDRIVER_CELLSTRING", "the times of \"Times\" do not increase: time 3 (1 h) follows 1 h"},
+         "HDRIVER_CELLSTRING", "\"Times\" goes back in time: time 3 (0.5 h) follows 1 h"},
+        {"first two times equal",
+         [](BoundaryCase& k, const std::string& f) {
+             write_discharge_string(f, "G", {k.grid_id(1, 1)}, {0.5, 0.5, 2}, {1, 2, 2});
+         },
+         "QDRIVER_CELLSTRING", "\"Times\" starts with two equal times (0.5 h and 0.5 h)"},
         {"one time",
          [](BoundaryCase& k, const std::string& f) {
              write_discharge_string(f, "G", {k.grid_id(1, 1)}, {5}, {1});

@@ -83,6 +83,31 @@ TEST(ImposedLevels, DryBoundaryCellHoldsHalfTheDryingDepth)
     EXPECT_DOUBLE_EQ(k.m.hydro.eta(k.cell(1, 3)), level);
 }
 
+// A step change written as a repeated time (0, 0.5, 0.5, 2) is accepted, in a string's "Times" as
+// in the offset file: the level rises towards the first record at 0.5 h and the later record holds
+// from 0.5 h on.
+TEST(ImposedLevels, RepeatedTimeIsAStepChange)
+{
+    BoundaryCase k(test::basin(4, 3), 2.0);
+    write_water_level_string(k.file("bc.h5"), "W", k.column_ids(1, 1, 3), {0.0, 0.5, 0.5, 2.0},
+                             {0.0, 0.2, 1.0, 1.0});
+    k.m.settings.hdriver_cellstrings = {{k.file("bc.h5"), "W"}};
+    k.m.settings.modify_bc = true;
+    k.m.settings.modify_bc_times = {0.0, 1.0, 1.0, 2.0};
+    k.m.settings.modify_bc_values = {0.0, 0.0, 0.5, 0.5};
+    k.initialize();
+    k.m.clock.ramp = 1.0f;
+    const struct {
+        double hours;
+        double level;
+    } cases[] = {{0.25, 0.5 * double(0.2f)}, {0.5, 1.0}, {0.75, 1.0}, {1.0, 1.5}, {2.0, 1.5}};
+    for (const auto& c : cases) {
+        k.m.clock.timehrs = c.hours;
+        update_wse_bc(k.m);
+        EXPECT_DOUBLE_EQ(k.m.hydro.eta(k.cell(1, 2)), c.level) << c.hours << " h";
+    }
+}
+
 // Each cell of a multiple-level string follows its own series, interpolated at the step's time.
 TEST(ImposedLevels, MultipleStringCellsFollowTheirOwnSeries)
 {

@@ -163,6 +163,69 @@ TEST(ControlFile, CardsAreReadAsWritten)
         });
 }
 
+// Cards as users write them: a block given twice, keywords with blanks inside their quotes, the
+// default date written short, an offset file that is not there.
+TEST(ControlFile, RepeatedBlocksPaddedKeywordsShortDatesAndMissingFiles)
+{
+    const test::TempDir dir;
+    const std::string block = "TIDAL_CONSTITUENTS_BEGIN\nM2 0.5 12.0\nS2 0.2 40\nTIDAL_CONSTITUENTS_END\n";
+    std::string five = "TIDAL_CONSTITUENTS_BEGIN\n";
+    for (int k = 1; k <= 5; ++k)
+        five.append("C").append(std::to_string(k)).append(" 0.1 ").append(std::to_string(10 * k)).append("\n");
+    five += "TIDAL_CONSTITUENTS_END\n";
+    const std::string twice = block + block;
+    const std::string five_twice = five + five;
+    test::check_cases(
+        dir,
+        {
+            {"a second constituent block replaces the first", twice.c_str(),
+             [](const ReadResult& r) {
+                 ASSERT_EQ(r.s.tidal_constituents.size(), 2u);
+                 EXPECT_EQ(r.s.tidal_constituents[0].amplitude, 0.5);
+                 EXPECT_EQ(r.s.tidal_constituents[1].name, "S2");
+             }},
+            {"two blocks of five lines fill five slots", five_twice.c_str(),
+             [](const ReadResult& r) {
+                 ASSERT_EQ(r.s.tidal_constituents.size(), 5u);
+                 EXPECT_EQ(r.s.tidal_constituents[4].phase, 50.0);
+             }},
+            {"keywords with blanks at the end inside their quotes",
+             "SED_TRANS_FORMULATION \"WATANABE \"\nCONCENTRATION_PROFILE 'VAN_RIJN  '\n"
+             "NET_INFLOW_BC_CONC 'EQUILIBRIUM '\nHYDRO_OUTPUT_INTERVAL 0.5 'hrs '\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.sed_trans_formulation, FORMULATION_WATANABE);
+                 EXPECT_EQ(r.s.concentration_profile, 2);
+                 EXPECT_EQ(r.s.net_inflow_bc_conc, 1);
+                 EXPECT_EQ(r.s.time_series_increment, 1800);
+             }},
+            {"a capacity RELEASE recognised by its first eight characters",
+             "NET_TRANSPORT_CAPACITY \"RELEASE  X\"\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.net_transport_capacity, 0); }},
+            {"a capacity word with blanks at the end", "NET_TRANSPORT_CAPACITY 'WATANABE  '\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.net_transport_capacity, 2); }},
+            {"a capacity word longer than RELEASE is another word", "NET_TRANSPORT_CAPACITY RELEASED\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.net_transport_capacity, 1); }},
+            {"a leading blank still counts", "SED_TRANS_FORMULATION ' WATANABE'\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.sed_trans_formulation, FORMULATION_NONE); }},
+            {"the start date 0 is the default date", "STARTING_JDATE 21100\nSTARTING_JDATE 0\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.starting_jdate, "00000"); }},
+            {"an offset file that does not exist is named in a warning", "MODIFY_BC_VARIABLE missing.dat\n",
+             [&dir](const ReadResult& r) {
+                 EXPECT_FALSE(r.s.modify_bc);
+                 const std::string warning = " WARNING: MODIFY_BC_VARIABLE, line 2: the file \"" +
+                                             dir.path().string() + "/missing.dat\" does not exist";
+                 EXPECT_TRUE(contains(r.console, warning)) << r.console;
+                 EXPECT_TRUE(contains(r.diag, warning)) << r.diag;
+             }},
+        });
+    std::string nine = "TIDAL_CONSTITUENTS_BEGIN\n";
+    for (int k = 1; k <= 9; ++k)
+        nine.append("C").append(std::to_string(k)).append(" 0.1 0\n");
+    nine += "TIDAL_CONSTITUENTS_END\n";
+    test::expect_stops(dir, {{nine.c_str(), "card TIDAL_CONSTITUENTS_BEGIN, line 11 of"},
+                             {nine.c_str(), "the block holds more than 8 constituent lines"}});
+}
+
 TEST(ControlFile, UnreadableValuesStopNamingCardLineAndText)
 {
     const test::TempDir dir;
@@ -260,7 +323,6 @@ TEST(ControlFile, ModifyBcVariableReadsItsSeriesWhenTheFileExists)
     EXPECT_TRUE(r.s.modify_bc);
     EXPECT_EQ(r.s.modify_bc_times, (std::vector<double>{0.0, 12.0}));
     EXPECT_EQ(r.s.modify_bc_values, (std::vector<double>{0.1, 0.3}));
-    EXPECT_FALSE(read_control(dir, "MODIFY_BC_VARIABLE missing.dat\n").s.modify_bc);
 
     dir.write("bad.dat", "0.0 0.1\n12.0\n");
     EXPECT_THROW(read_control(dir, "MODIFY_BC_VARIABLE bad.dat\n"), FatalError);

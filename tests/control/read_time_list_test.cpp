@@ -21,6 +21,12 @@ TEST(MergeTimeRanges, ZeroIncrementGivesTheStartAndABackwardRangeNothing)
     EXPECT_EQ(range_count({3, 10, 0}), 1);
     EXPECT_EQ(range_count({5, 4, 1}), 0);
     EXPECT_EQ(range_count({0, 24, 0.5}), 49);
+    // Ends on the grid of times whose quotient rounds just below a whole number are included;
+    // an end just short of the next time is not.
+    EXPECT_EQ(range_count({0.0, 0.3, 0.1}), 4);
+    EXPECT_EQ(range_count({0.0, 0.7, 0.1}), 8);
+    EXPECT_EQ(range_count({1.1, 1.7, 0.2}), 4);
+    EXPECT_EQ(range_count({0.0, 0.29, 0.1}), 3);
     EXPECT_EQ(merge_time_ranges({{5, 4, 1}, {3, 10, 0}}), std::vector<double>{3});
 }
 
@@ -39,6 +45,9 @@ TimeList read_list(std::vector<std::string> lines)
 
 TEST(ReadTimeList, ReadsRangesContinuedOnTheNextLines)
 {
+    const std::vector<double> asked = read_list({"TIME_LIST_1 1 0.0 0.3 0.1"}).times;
+    ASSERT_EQ(asked.size(), 4u) << "the end time 0.3 h is an output time";
+    EXPECT_NEAR(asked.back(), 0.3, 1.0e-12);
     EXPECT_EQ(read_list({"TIME_LIST_1 2 0 2 1", "  1.5, 3, 0.5"}).times,
               (std::vector<double>{0, 1, 1.5, 2, 2.5, 3}));
     EXPECT_TRUE(read_list({"TIME_LIST_1 0"}).times.empty()); // replaces the list

@@ -1,9 +1,15 @@
 // The program as a user meets it: run as a process in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "support/grid_file.hpp"
+#include "support/read_dataset.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,7 +45,7 @@ TEST(Program, NoArgumentAndNoDefaultFileStopsWithStatusOne)
         << r.console;
     EXPECT_TRUE(
         contains(r.console,
-                 "\n ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ-DIAG.TXT\n Press <RETURN> to continue...\n"))
+                 "\n ERROR: PARAMETER FILE NOT FOUND, CHECK KTZ_DIAG.TXT\n Press <RETURN> to continue...\n"))
         << r.console;
     EXPECT_TRUE(
         contains(read_text(dir.path() / "KTZ_DIAG.TXT"), " Default parameter file not found - Stopping\n"));
@@ -69,7 +75,7 @@ TEST(Program, AnErrorInTheControlFileEndsWithStatusOne)
     const ProcessResult r = run_ktzflow(dir, "bay.ktcards");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.console, " ERROR: Telescoping is presently not supported by explicit\n\n"
-                                    " ERROR: See KTZ_DIAG.txt\n Press <RETURN> to continue...\n"))
+                                    " ERROR: See KTZ_DIAG.TXT\n Press <RETURN> to continue...\n"))
         << r.console;
     EXPECT_TRUE(contains(read_text(dir.path() / "KTZ_DIAG.TXT"), " ERROR: Telescoping is presently"));
 }
@@ -93,4 +99,147 @@ TEST(Program, AUnitsMismatchEndsWithStatusOne)
     EXPECT_TRUE(contains(r.console, " ERROR: To and From Units do not match\n  Press any key to continue\n"))
         << r.console;
     EXPECT_FALSE(contains(r.console, "Press <RETURN>"));
+}
+
+namespace {
+
+std::set<std::string> entries_of(const std::filesystem::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Runs the program `exe` with `args` in `dir`, standard input at its end.
+ProcessResult run_program(const std::string& exe, const std::filesystem::path& dir, const std::string& args)
+{
+    const ktz::test::TempDir out;
+    const std::string console = out.file("console.txt");
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + exe + "' " + args + " < /dev/null > '" + console + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    ProcessResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.console = read_text(console);
+    return result;
+}
+
+} // namespace
+
+// Every program of the project takes -h/--help and -V/--version the same way, and refuses an
+// unknown option with status 2; none of them reads the control file or writes a file. In a run
+// folder, "ktzflow -V" must not run the case again.
+TEST(Program, OptionsAreAnsweredAlikeByEveryProgramWithoutTouchingAFile)
+{
+    const ktz::test::TempDir dir;
+    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 600\nDURATION_RUN 1\n" + write_grid(dir));
+    const std::set<std::string> before = entries_of(dir.path());
+    struct Program {
+        const char* name;
+        std::string exe;
+    };
+    std::vector<Program> programs = {{"ktzflow", KTZFLOW_EXE}};
+#ifdef KTZ_MKCASE_EXE
+    programs.push_back({"ktz-mkcase", KTZ_MKCASE_EXE});
+#endif
+#ifdef KTZ_SUMMARY_EXE
+    programs.push_back({"ktz-summary", KTZ_SUMMARY_EXE});
+#endif
+    const struct {
+        const char* args;
+        int status;
+        const char* text; // after the program's name
+    } cases[] = {
+        {"--help", 0, "Usage: "},
+        {"-h", 0, "Usage: "},
+        {"--version", 0, " (KTZ-Flow) 3.75.07 RELEASE\n"},
+        {"-V", 0, " (KTZ-Flow) 3.75.07 RELEASE\n"},
+        {"--velocity", 2, "unknown option \"--velocity\""},
+        {"ktz2d.ktcards --version", 0, " (KTZ-Flow) 3.75.07 RELEASE\n"},
+    };
+    for (const Program& program : programs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + " " + c.args);
+            const ProcessResult r = run_program(program.exe, dir.path(), c.args);
+            EXPECT_EQ(r.status, c.status) << r.console;
+            const std::string text = c.text;
+            if (text == "Usage: ")
+                EXPECT_TRUE(contains(r.console, text + program.name)) << r.console;
+            else if (c.status == 0)
+                EXPECT_TRUE(contains(r.console, program.name + text)) << r.console;
+            else
+                EXPECT_TRUE(contains(r.console, program.name) && contains(r.console, text)) << r.console;
+            EXPECT_FALSE(contains(r.console, "START OF SIMULATION"));
+            EXPECT_EQ(entries_of(dir.path()), before) << "no file written";
+        }
+    }
+}
+
+// The end-of-run pause waits for a line only at a terminal: a run whose standard input is a pipe
+// that stays open (a scheduler's) ends by itself.
+TEST(Program, ARunWithAnOpenPipeAsInputEndsWithoutWaiting)
+{
+    const ktz::test::TempDir dir;
+    dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 600\nDURATION_RUN 1\n" + write_grid(dir));
+    ktz::test::RunningProgram run(dir.path(), {"ktz2d.ktcards"});
+    const ProcessResult r = run.finish(120.0);
+    EXPECT_EQ(r.killed_by, 0) << "the run waited for its input";
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(contains(r.console, "\n SUCCESS:\n Press <RETURN> to continue...\n")) << r.console;
+}
+
+// A long run stopped mid-way. SIGKILL: KTZ_DIAG.TXT holds every line written up to that moment
+// and the solution file reads back at every output time it finished. SIGINT and SIGTERM: the same,
+// and the run ends on its own with a line naming the signal and status 128 + the signal.
+TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
+{
+    const struct {
+        int signal;
+        int status;
+        const char* line;
+    } cases[] = {
+        {SIGKILL, -1, nullptr},
+        {SIGTERM, 128 + SIGTERM, " RUN STOPPED BY SIGTERM AT MODEL TIME "},
+        {SIGINT, 128 + SIGINT, " RUN STOPPED BY SIGINT AT MODEL TIME "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const ktz::test::TempDir dir;
+        // 100000 hours of 10-second steps: far longer than the test waits. The solution is written
+        // at 0, 0.25 and 0.5 hours, so no write is under way once the model passes 1 hour.
+        dir.write("ktz2d.ktcards", "KTZ-FLOW 3.75\nHYDRO_TIMESTEP 10\nDURATION_RUN 100000\n"
+                                   "GLOBAL_WATER_LEVEL_OUTPUT sol.h5 'Datasets/Solution/elev'\n"
+                                   "GLOBAL_VELOCITY_OUTPUT sol.h5 'Datasets/Solution/vel'\n"
+                                   "TIME_LIST_1 1 0.0 0.5 0.25\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+                                       write_grid(dir));
+        ktz::test::RunningProgram run(dir.path(), {"ktz2d.ktcards"});
+        const auto diag = [&] { return read_text(dir.path() / "KTZ_DIAG.TXT"); };
+        ASSERT_TRUE(run.wait_until([&] { return contains(diag(), "- 1.00 Hrs\n"); }, 120.0))
+            << "no progress line at 1 hour in KTZ_DIAG.TXT:\n"
+            << diag();
+        run.send(c.signal);
+        const ProcessResult r = run.finish(120.0);
+
+        const std::string text = diag();
+        if (c.line) {
+            EXPECT_EQ(r.killed_by, 0);
+            EXPECT_EQ(r.status, c.status) << r.console;
+            EXPECT_TRUE(contains(text, c.line)) << text;
+            EXPECT_TRUE(contains(r.console, c.line)) << r.console;
+        } else {
+            EXPECT_EQ(r.killed_by, SIGKILL);
+        }
+        EXPECT_TRUE(contains(text, "KTZ-Flow-HS, Version")) << "the banner";
+        EXPECT_TRUE(contains(text, "- 0.50 Hrs\n"));
+        EXPECT_EQ(text.back(), '\n') << "every line complete";
+        for (const char* path : {"Datasets/Solution/elev", "Datasets/Solution/vel"}) {
+            const int components = std::string(path).ends_with("vel") ? 2 : 1;
+            const std::string sol = dir.file("sol.h5");
+            EXPECT_EQ(ktz::test::read_dataset(sol, path).times, (std::vector<double>{0.0, 0.25, 0.5})) << path;
+            for (int step = 1; step <= 3; ++step)
+                EXPECT_EQ(ktz::test::read_dataset(sol, path, step, components).values.size(), 6u * components)
+                    << path << " at step " << step;
+        }
+    }
 }

@@ -100,7 +100,7 @@ TEST(RunModel, FatalErrorWritesItsTextsThenPauses)
     Reporter rep = Reporter::capturing();
     report_fatal_error(FatalError(kSeeDiag, " ERROR: something"), rep);
     EXPECT_EQ(rep.console_text(),
-              " ERROR: something\n\n ERROR: See KTZ_DIAG.txt\n Press <RETURN> to continue...\n");
+              " ERROR: something\n\n ERROR: See KTZ_DIAG.TXT\n Press <RETURN> to continue...\n");
     EXPECT_EQ(rep.diag_text(), " ERROR: something\n");
 
     Reporter own = Reporter::capturing();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "boundary/boundary_file_writer.hpp"
 #include "grid/grid.hpp"
 #include "grid/hotstart_parms.hpp"
 #include "hydro/hydro_kernels.hpp"
@@ -17,6 +18,7 @@
 #include "model/reporter.hpp"
 #include "output/zarn_helpers.hpp"
 #include "support/advance_hydro_step.hpp"
+#include "support/boundary_case.hpp"
 #include "support/make_basin.hpp"
 #include "support/temp_dir.hpp"
 #include "zarn/zarn.hpp"
@@ -171,14 +173,75 @@ TEST(HotStart, UnsteeredRunContinuesFromTheLastSavedStep)
 
     const Fields third = numbered_state(m, 3);
     EXPECT_EQ(values_of(m.hydro.eta), third.at("ETA"));
-    EXPECT_EQ(values_of(m.hydro.u), third.at("U"));
-    EXPECT_EQ(values_of(m.hydro.v), third.at("V"));
-    EXPECT_EQ(values_of(m.hydro.qx_old), third.at("Qx"));
-    EXPECT_EQ(values_of(m.hydro.qy_old), third.at("Qy"));
+    // The faces between two water cells as saved; the walls (faces towards a ghost) without flow.
+    const Cells& c = m.cells;
+    for (int i = 1; i <= c.ncells_all; ++i) {
+        const std::size_t n = static_cast<std::size_t>(i - 1);
+        const bool x_open = i <= c.ncells && c.ncw(i) <= c.ncells;
+        const bool y_open = i <= c.ncells && c.ncs(i) <= c.ncells;
+        EXPECT_EQ(m.hydro.u(i), x_open ? third.at("U")[n] : 0.0f) << "cell " << i;
+        EXPECT_EQ(m.hydro.qx_old(i), x_open ? third.at("Qx")[n] : 0.0f) << "cell " << i;
+        EXPECT_EQ(m.hydro.v(i), y_open ? third.at("V")[n] : 0.0f) << "cell " << i;
+        EXPECT_EQ(m.hydro.qy_old(i), y_open ? third.at("Qy")[n] : 0.0f) << "cell " << i;
+    }
     // Between two steps the new state equals the old one.
     EXPECT_EQ(m.hydro.etan.raw(), m.hydro.eta.raw());
     EXPECT_EQ(m.hydro.qx.raw(), m.hydro.qx_old.raw());
     EXPECT_EQ(m.hydro.totdepth(5), m.hydro.eta(5) + m.cells.depth(5));
+}
+
+// A file whose every face carries a flow: the faces between two water cells and the faces a
+// boundary sets keep theirs; the faces towards land and the edge of the grid (wall ghosts) get no
+// flow and no velocity, or water would run through the walls for the rest of the run. A level
+// string down the west edge, a discharge string down the east edge, a land cell at (2, 2).
+TEST(HotStart, FlowsOnClosedFacesAreNotRestored)
+{
+    test::BasinSpec desc = test::basin(4, 3);
+    desc.land = [](int ix, int iy) { return ix == 2 && iy == 2; };
+    test::BoundaryCase k(desc, 10.0);
+    write_water_level_string(k.file("bc.h5"), "West", k.column_ids(1, 1, 3), {0.0, 20.0}, {0.0, 0.0});
+    write_discharge_string(k.file("bc.h5"), "East", k.column_ids(4, 1, 3), {0.0, 20.0}, {1.0, 1.0});
+    k.m.settings.hdriver_cellstrings = {{k.file("bc.h5"), "West"}};
+    k.m.settings.qdriver_cellstrings = {{k.file("bc.h5"), "East"}};
+    k.initialize();
+    Model& m = k.m;
+    Fields fields = saved_state(m);
+    for (const char* name : {"U", "V", "Qx", "Qy"})
+        fields[name] = per_cell(m, [](int) { return 1.0f; });
+    write_hot_start(k.file("hot.h5"), m, {{0.0, fields}});
+    m.settings.initial_startup_file = k.file("hot.h5");
+    initialize_cold_hot_start_zr_cwr(m, k.rep);
+
+    const Cells& c = m.cells;
+    const Hydro& h = m.hydro;
+    const struct {
+        const char* face;
+        float qx_or_qy;
+        float velocity;
+        float expected;
+    } cases[] = {
+        {"between two water cells (west of 3,1)", h.qx_old(k.cell(3, 1)), h.u(k.cell(3, 1)), 1.0f},
+        {"between two water cells (south of 1,2)", h.qy_old(k.cell(1, 2)), h.v(k.cell(1, 2)), 1.0f},
+        {"towards land (west of 3,2)", h.qx_old(k.cell(3, 2)), h.u(k.cell(3, 2)), 0.0f},
+        {"towards land (north of 2,1)", h.qy_old(c.ncn(k.cell(2, 1))), h.v(c.ncn(k.cell(2, 1))), 0.0f},
+        // The level string's extrapolation sets the face of (1,2) towards the land cell too.
+        {"a level boundary cell's face to land (east of 1,2)", h.qx_old(c.nce(k.cell(1, 2))),
+         h.u(c.nce(k.cell(1, 2))), 1.0f},
+        {"towards land (south of 2,3)", h.qy_old(k.cell(2, 3)), h.v(k.cell(2, 3)), 0.0f},
+        {"the grid's south edge (south of 3,1)", h.qy_old(k.cell(3, 1)), h.v(k.cell(3, 1)), 0.0f},
+        {"the grid's north edge (north of 2,3)", h.qy_old(c.ncn(k.cell(2, 3))), h.v(c.ncn(k.cell(2, 3))),
+         0.0f},
+        {"a level boundary's outer face (west of 1,1)", h.qx_old(k.cell(1, 1)), h.u(k.cell(1, 1)), 1.0f},
+        {"a level boundary's corner face (south of 1,1)", h.qy_old(k.cell(1, 1)), h.v(k.cell(1, 1)), 1.0f},
+        {"a discharge face (east of 4,2)", h.qx_old(c.nce(k.cell(4, 2))), h.u(c.nce(k.cell(4, 2))), 1.0f},
+        {"beside a discharge face (south of 4,1)", h.qy_old(k.cell(4, 1)), h.v(k.cell(4, 1)), 0.0f},
+    };
+    for (const auto& f : cases) {
+        EXPECT_EQ(f.qx_or_qy, f.expected) << f.face;
+        EXPECT_EQ(f.velocity, f.expected) << f.face;
+    }
+    EXPECT_EQ(h.qx.raw(), h.qx_old.raw()) << "the new flows as the restored ones";
+    EXPECT_EQ(h.qy.raw(), h.qy_old.raw());
 }
 
 // STEERING_TIME 1.5 hours: the step saved at 5400 s, found within dt / 7200 seconds.
@@ -216,7 +279,7 @@ FatalError hot_start_error(Model& m)
 // 3600 s no time matches at all; a "DEPTH" cut back to no steps has no step 1.
 TEST(HotStartErrors, TimeSearchStopsWhenTheStartTimeWasNotSaved)
 {
-    const std::string initializing = "ERROR: INITIALIZING HOT START, CHECK KTZ-DIAG.TXT";
+    const std::string initializing = "ERROR: INITIALIZING HOT START, CHECK KTZ_DIAG.TXT";
     struct Case {
         std::vector<double> times;
         bool steering;
@@ -263,7 +326,7 @@ TEST(HotStartErrors, MissingFileOrMainDatasetStopsNamingIt)
     Model m = basin();
     m.settings.initial_startup_file = dir.file("missing.h5");
     FatalError e = hot_start_error(m);
-    EXPECT_EQ(e.console_text, "ERROR: OPENING INITIAL CONDITIONS FILE, CHECK KTZ-DIAG.TXT");
+    EXPECT_EQ(e.console_text, "ERROR: OPENING INITIAL CONDITIONS FILE, CHECK KTZ_DIAG.TXT");
     EXPECT_EQ(e.diag_text.substr(0, 59), " ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING\n");
     EXPECT_NE(e.diag_text.find(dir.file("missing.h5")), std::string::npos);
 
@@ -279,7 +342,7 @@ TEST(HotStartErrors, MissingFileOrMainDatasetStopsNamingIt)
         }
         m.settings.initial_startup_file = dir.file("hot.h5");
         e = hot_start_error(m);
-        EXPECT_EQ(e.console_text, "ERROR: OPENING HOT START DATASET, CHECK KTZ-DIAG.TXT");
+        EXPECT_EQ(e.console_text, "ERROR: OPENING HOT START DATASET, CHECK KTZ_DIAG.TXT");
         EXPECT_EQ(e.diag_text, " CANNOT OPEN HOT START DATASET " + std::string(missing) +
                                    "\n RUN CANNOT CONTINUE - STOPPING\n INITIAL_STARTUP_FILE " +
                                    dir.file("hot.h5"));
@@ -334,7 +397,7 @@ TEST(HotStartErrors, FieldsOfAnotherGridOrTooFewCountersStop)
         write_hot_start(dir.file("hot.h5"), m, steps);
         m.settings.initial_startup_file = dir.file("hot.h5");
         const FatalError e = hot_start_error(m);
-        EXPECT_EQ(e.console_text, "ERROR: INITIALIZING HOT START, CHECK KTZ-DIAG.TXT");
+        EXPECT_EQ(e.console_text, "ERROR: INITIALIZING HOT START, CHECK KTZ_DIAG.TXT");
         EXPECT_NE(e.diag_text.find(k.expected), std::string::npos) << e.diag_text;
     }
 }

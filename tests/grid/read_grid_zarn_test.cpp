@@ -236,7 +236,7 @@ TEST(GridFileErrors, MissingGridFileOrBathymetryPathStopsNamingBoth)
             const std::string file_line = k.file_unreadable ? "\n --The GRID_FILE (" + m.settings.grid_file +
                                                                   ") cannot be opened as a Zarn file"
                                                             : "";
-            EXPECT_EQ(e.console_text, "ERROR: Check KTZ_DIAG.txt");
+            EXPECT_EQ(e.console_text, "ERROR: Check KTZ_DIAG.TXT");
             EXPECT_EQ(rep.console_text(),
                       " Problem in " + m.settings.grid_file + "\n" + path_line + file_line + "\n");
             EXPECT_EQ(e.diag_text, " ERROR: IN " + m.settings.grid_file + "\n" + path_line + file_line);
@@ -322,6 +322,12 @@ TEST(GridFileErrors, EveryInputThatCannotBeReadStopsNamingCardAndItem)
              s.grid_cell_types = "Floats/CellTypes";
          },
          {" ERROR: GRID_CELL_TYPES Floats/CellTypes", "\"CellTypes\"", "it is of the wrong data type"}},
+        {"no water cell",
+         [](const std::string& file, Settings& s) {
+             add_property(file, "Land", "CellTypes", {}, std::vector<int>(6, 0));
+             s.grid_cell_types = "Land/CellTypes";
+         },
+         {" ERROR: GRID_CELL_TYPES Land/CellTypes", "the grid has no water cells", "\"CellTypes\" of "}},
         {"latitudes stored as integers",
          [](const std::string& file, Settings& s) {
              add_property(file, "Params", "Lats", {}, {1, 2, 3, 4, 5, 6});

@@ -303,16 +303,67 @@ TEST(ContinuedProgramRun, EndsWhereTheUninterruptedRunEnds)
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), split->file("bay_sol.h5"));
 }
 
+// A run continued from an earlier hot start than the last one: the first run saved its state at
+// 0.5 hours and went on to 1 hour; the continuation from 0.5 hours writes its own observation lines
+// and solution steps from 0.5 hours on, one of each per time, as the uninterrupted run does.
+TEST(ContinuedProgramRun, FromAnEarlierHotStartGoesOnAsTheUninterruptedRun)
+{
+    const std::unique_ptr<test::RunFolder> whole = whole_bay_run();
+
+    const std::unique_ptr<test::RunFolder> split = bay_folder();
+    write_bay_control(*split, "first.ktcards",
+                      "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 0.5\n");
+    write_bay_control(*split, "second.ktcards",
+                      "DURATION_RUN 1.5\nINITIAL_STARTUP_FILE hot.h5\n"
+                      "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*split, "first.ktcards");
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 0.500 hours.\n");
+
+    expect_same_final_state(*whole, *split);
+    expect_same_observations_after(
+        whole->path(), split->path(), 0.5,
+        {"site_eta.txt", "site_u.txt", "site_v.txt", "flow_qx.txt", "flow_qy.txt"});
+    EXPECT_EQ(lines_of(split->file("site_eta.txt")).size(), lines_of(whole->file("site_eta.txt")).size());
+    for (const char* path : {elev, vel})
+        EXPECT_EQ(test::read_dataset(split->file("bay_sol.h5"), path).times, hourly_quarters) << path;
+}
+
+// The same continuation under another forcing (the boundary raised by 0.2 m from 0.5 hours on):
+// the first run's lines and steps after 0.5 hours are stale, and the continued run's replace them
+// instead of standing beside them or being kept.
+TEST(ContinuedProgramRun, FromAnEarlierHotStartReplacesTheStaleTail)
+{
+    const std::unique_ptr<test::RunFolder> split = bay_folder();
+    write_bay_control(*split, "first.ktcards",
+                      "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 0.5\n");
+    write_bay_control(*split, "second.ktcards",
+                      "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE hot.h5\nMODIFY_BC_CONSTANT 0.2\n");
+    run_cleanly(*split, "first.ktcards");
+    const std::vector<std::string> stale = lines_after(split->file("site_eta.txt"), 0.5);
+    const std::vector<float> stale_levels = test::read_dataset(split->file("bay_sol.h5"), elev, 5).values;
+    ASSERT_GE(stale.size(), 2u) << "the first run wrote lines after its hot start";
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 0.500 hours.\n");
+
+    const std::vector<std::string> fresh = lines_after(split->file("site_eta.txt"), 0.5);
+    ASSERT_EQ(fresh.size(), stale.size()) << "one line per time";
+    for (std::size_t n = 0; n < fresh.size(); ++n)
+        EXPECT_EQ(fresh[n].substr(0, 11), stale[n].substr(0, 11)) << "line " << n;
+    EXPECT_NE(fresh.back(), stale.back()) << "the last line is the continued run's";
+    EXPECT_EQ(test::read_dataset(split->file("bay_sol.h5"), elev).times,
+              (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+    EXPECT_NE(test::read_dataset(split->file("bay_sol.h5"), elev, 5).values, stale_levels);
+}
+
 // A chain of continuations from the automatic hot starts, as a host restarting a long run would
 // make it: each run continues from the last step of "AUTO_HOTSTART.H5" and adds its own steps to
 // it at model times, half an hour apart, so the file's times only grow and each run starts where
-// the last one ended.
+// the last one ended. The interval alone asks for them (no HOT_START_OUTPUT_FILE).
 TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
 {
     const std::unique_ptr<test::RunFolder> whole = whole_bay_run();
 
     const std::unique_ptr<test::RunFolder> chain = bay_folder();
-    const std::string automatic = "AUTO_HOT_START_INTERVAL 0.5\nHOT_START_OUTPUT_FILE hot.h5\n";
+    const std::string automatic = "AUTO_HOT_START_INTERVAL 0.5\n";
     write_bay_control(*chain, "c1.ktcards", "DURATION_RUN 1\n" + automatic);
     write_bay_control(*chain, "c2.ktcards",
                       "DURATION_RUN 0.5\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" + automatic);

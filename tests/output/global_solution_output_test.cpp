@@ -265,7 +265,7 @@ TEST_F(GlobalOutput, NaNLevelIsMarkedInBothLevelDatasetsAndStopsTheRunAfterTheCa
         write_at(0.0);
         FAIL() << "the run went on with a NaN level";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.txt");
+        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.TXT");
         EXPECT_FALSE(e.diag_to_console);
         EXPECT_EQ(e.diag_text, "  \n NaN value(s) found in one or more datasets - \n"
                                " -- -888.0 values given to affected cells to \n"
@@ -359,7 +359,7 @@ TEST_F(GlobalOutput, ListThatEndsBeforeTheClockStopsTheRunNamingTheGroup)
             initialize_output_lists_cwr(m);
             ADD_FAILURE() << group << " list accepted";
         } catch (const FatalError& e) {
-            EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.txt");
+            EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.TXT");
             EXPECT_TRUE(e.diag_to_console);
             EXPECT_EQ(e.diag_text, std::string(" Error: Attempt to read past end of global ") + group +
                                        " output.\n        Make sure enough output times are selected.");
@@ -390,6 +390,96 @@ TEST_F(GlobalOutput, DueDatasetWithoutFileOrPathStopsAtSetUpNamingTheCard)
     m.settings.wse_out_times_list = 0;
     m.settings.vel_out_times_list = 0;
     EXPECT_NO_THROW(initialize_output_lists_cwr(m));
+}
+
+// A dataset path that cannot take the dataset stops the run at set-up, naming the card and the
+// path, instead of warning at every output time of a run that then ends in success.
+TEST_F(GlobalOutput, PathThatCannotTakeItsDatasetStopsAtSetUpNamingCardAndPath)
+{
+    {
+        // A solution file an earlier run left, holding a scalar where the velocity would go.
+        const std::string earlier = dir.file("earlier_sol.h5");
+        zarn::File file;
+        ASSERT_EQ(zarn::zr_create_file(earlier, false, file), zarn::ok);
+        zarn::Group folder, scalar;
+        ASSERT_EQ(zarn::zr_create_multi_datasets_group(file, "Datasets", test::grid_guid, folder), zarn::ok);
+        ASSERT_EQ(zarn::zr_create_scalar_dataset(folder, "Solution/vel", "none", "Hours", 0, scalar),
+                  zarn::ok);
+    }
+    dir.write("text_sol.h5", "not a Zarn file\n");
+    const struct {
+        const char* what;
+        void (*change)(Settings&, const test::TempDir&);
+        const char* expected;
+    } cases[] = {
+        {"a path cut at an unquoted slash",
+         [](Settings& s, const test::TempDir&) { s.global_water_level_output.path = "Datasets"; },
+         " ERROR: GLOBAL_WATER_LEVEL_OUTPUT \"Datasets\": the path names the datasets folder"},
+        {"a folder of another dataset",
+         [](Settings& s, const test::TempDir&) { s.global_water_level_output.path = "Datasets/Solution"; },
+         " ERROR: GLOBAL_WATER_LEVEL_OUTPUT \"Datasets/Solution\": the path is a folder of the "
+         "GLOBAL_VELOCITY_OUTPUT path \"Datasets/Solution/vel\""},
+        {"the path of another dataset",
+         [](Settings& s, const test::TempDir&) { s.global_velocity_output.path = elev; },
+         " ERROR: GLOBAL_WATER_LEVEL_OUTPUT \"Datasets/Solution/elev\": the path is also the one of "
+         "GLOBAL_VELOCITY_OUTPUT"},
+        {"an empty part",
+         [](Settings& s, const test::TempDir&) { s.global_velocity_output.path = "Datasets//vel"; },
+         " ERROR: GLOBAL_VELOCITY_OUTPUT \"Datasets//vel\": the dataset path has an empty part"},
+        {"a folder that does not exist",
+         [](Settings& s, const test::TempDir& d) { s.solution_file = d.file("no_such_folder/basin_sol.h5"); },
+         "the folder of the solution file"},
+        {"a file that is not a Zarn file",
+         [](Settings& s, const test::TempDir& d) { s.solution_file = d.file("text_sol.h5"); },
+         "exists but cannot be opened for writing as a Zarn file"},
+        {"a continued run's file holding another kind there",
+         [](Settings& s, const test::TempDir& d) { s.solution_file = d.file("earlier_sol.h5"); },
+         " ERROR: GLOBAL_VELOCITY_OUTPUT \"Datasets/Solution/vel\": the solution file holds a \"DATASET "
+         "SCALAR\" group there, not a vector dataset"},
+    };
+    const Settings fine = m.settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.settings = fine;
+        c.change(m.settings, dir);
+        try {
+            initialize_output_lists_cwr(m);
+            ADD_FAILURE() << "accepted";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.console_text, kSeeDiag);
+            EXPECT_NE(e.diag_text.find(c.expected), std::string::npos) << e.diag_text;
+        }
+    }
+    m.settings = fine;
+    EXPECT_NO_THROW(initialize_output_lists_cwr(m));
+}
+
+// A write that fails during the run (the file changed under it) stops the run naming the card,
+// the path and the time.
+TEST_F(GlobalOutput, WriteThatFailsStopsTheRunNamingCardPathAndTime)
+{
+    initialize_output_lists_cwr(m);
+    write_at(0.0);
+    {
+        zarn::File file;
+        ASSERT_EQ(zarn::zr_open_file(m.settings.solution_file, false, file), zarn::ok);
+        // The water level replaced by a dataset of three values per step.
+        zarn::Group folder, scalar;
+        ASSERT_EQ(zarn::zr_open_group(file, "Datasets", folder), zarn::ok);
+        ASSERT_EQ(zarn::zr_create_scalar_dataset(folder, "Solution/elev", "none", "Hours", 0, scalar), zarn::ok);
+        const float three[3] = {1.0f, 2.0f, 3.0f};
+        ASSERT_EQ(zarn::zr_write_scalar_timestep(scalar, 0.5, three), zarn::ok);
+    }
+    try {
+        write_at(1.0);
+        FAIL() << "the failed write was not noticed";
+    } catch (const FatalError& e) {
+        EXPECT_NE(e.diag_text.find(" ERROR: GLOBAL_WATER_LEVEL_OUTPUT \"Datasets/Solution/elev\": COULD NOT "
+                                   "WRITE TIME 1.0000 HOURS TO " +
+                                   m.settings.solution_file),
+                  std::string::npos)
+            << e.diag_text;
+    }
 }
 
 } // namespace

@@ -274,7 +274,9 @@ TEST_F(HotstartFiles, AutomaticHotStartsFollowTheIntervalAndThePointerFileNamesT
     EXPECT_EQ(m.outputs.next_auto_hotstart_time, 30.0);
 }
 
-TEST_F(HotstartFiles, WithoutAHotStartFileOnlyThePointerFileIsWritten)
+// The interval alone asks for the automatic hot starts: without a HOT_START_OUTPUT_FILE they are
+// written all the same, so that the file HOTSTART.INFO names exists to continue from.
+TEST_F(HotstartFiles, WithoutAHotStartFileTheAutomaticHotStartsAreWrittenAllTheSame)
 {
     Settings& s = m.settings;
     s.hydro_timestep = 60.0;
@@ -282,9 +284,71 @@ TEST_F(HotstartFiles, WithoutAHotStartFileOnlyThePointerFileIsWritten)
     s.auto_hot_start_interval = 1.0;
     m.outputs.next_auto_hotstart_time = 1.0;
     run_steps(90);
-    EXPECT_FALSE(std::filesystem::exists("AUTO_HOTSTART.H5"));
+    EXPECT_EQ(read_dataset("AUTO_HOTSTART.H5", "HotstartInfo/DEPTH").times, std::vector<double>{3600.0});
     EXPECT_EQ(read_text("HOTSTART.INFO"),
               " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n 3600.0000\n");
+    EXPECT_FALSE(std::filesystem::exists(hot)) << "no single hot start was asked for";
+}
+
+// A hot start that no step of the run will meet is reported at set-up, naming the time and why.
+// Steps of 60 s; the clock starts at `start` hours and the run has `nsteps` steps.
+TEST(UnmetHotStarts, AreReportedAtSetUpWithTheReason)
+{
+    const struct {
+        const char* what;
+        double start;
+        int nsteps;
+        double hot_start_time;
+        bool file;
+        bool steering;
+        double interval;
+        const char* warning; // "" for none
+    } cases[] = {
+        {"met", 0.0, 61, 0.5, true, false, 0.0, ""},
+        {"at the last step", 0.0, 60, 1.0, true, false, 0.0, ""},
+        {"before a continued run's start", 2.0, 61, 1.0, true, false, 0.0,
+         " WARNING: HOT_START_TIME 1 h: it is not after the start of the run at 2.0000 h"},
+        {"at the start, where no step ends", 0.0, 61, 0.0, true, false, 0.0,
+         " WARNING: HOT_START_TIME 0 h: it is not after the start of the run at 0.0000 h"},
+        {"after the end", 0.0, 61, 5.0, true, false, 0.0,
+         " WARNING: HOT_START_TIME 5 h: it lies after the end of the run at 1.0167 h"},
+        {"between two steps", 0.0, 61, 0.51, true, false, 0.0,
+         " WARNING: HOT_START_TIME 0.51 h: it falls between the time steps at 0.5000 h and 0.5167 h (60 s "
+         "apart); no hot start is written to hot.h5"},
+        {"without a file", 0.0, 61, 0.5, false, false, 0.0,
+         " WARNING: HOT_START_TIME 0.5 h is given without HOT_START_OUTPUT_FILE"},
+        {"a steered run writes its own at the end", 0.0, 61, 0.51, true, true, 0.0, ""},
+        {"automatic ones on the steps", 0.0, 61, 0.5, true, false, 0.25, ""},
+        {"automatic ones between the steps", 0.0, 61, 0.5, true, false, 0.3 + 1.0 / 7200.0,
+         " WARNING: AUTO_HOT_START_INTERVAL 0.3001389 h: the first automatic hot start at 0.3001 h is never "
+         "written: it falls between the time steps"},
+        {"automatic ones after the end", 0.0, 61, 0.5, true, false, 2.0,
+         " WARNING: AUTO_HOT_START_INTERVAL 2 h: the first automatic hot start at 2.0000 h is never written: it "
+         "lies after the end of the run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = test::output_basin();
+        Settings& s = m.settings;
+        s.hydro_timestep = 60.0;
+        s.hot_start_time = c.hot_start_time;
+        s.hot_start_output = c.file;
+        s.hot_start_output_file = c.file ? "hot.h5" : "NONE";
+        s.steering = c.steering;
+        s.auto_hot_start_interval = c.interval;
+        m.clock.timehrs = c.start;
+        m.clock.timesecs = 3600.0 * c.start;
+        m.outputs.time_tolerance = 60.0 / 7200.0;
+        m.outputs.next_auto_hotstart_time = c.start + c.interval;
+        Reporter rep = Reporter::capturing();
+        warn_unmet_hot_starts(m, c.nsteps, rep);
+        if (std::string(c.warning).empty()) {
+            EXPECT_EQ(rep.console_text(), "");
+        } else {
+            EXPECT_NE(rep.console_text().find(c.warning), std::string::npos) << rep.console_text();
+            EXPECT_EQ(rep.diag_text(), rep.console_text());
+        }
+    }
 }
 
 } // namespace

@@ -205,6 +205,45 @@ TEST_F(ObservationFiles, HotStartDoesNotRepeatTheLineDueAtTheRestartTime)
     EXPECT_EQ(eta[3].substr(0, 11), "     1.0083");
 }
 
+// The earlier run went on from its hot start at 0.5 h to 1 h (and was killed while writing a line);
+// the run continued from 0.5 h replaces everything from 0.5 h on, keeping the header and the lines
+// before.
+TEST_F(ObservationFiles, HotStartFromAnEarlierTimeReplacesTheLinesFromThatTimeOn)
+{
+    initialize_cell_outputs_ascii_cwr(m);
+    for (const double hours : {0.0, 0.5, 1.0}) {
+        m.outputs.elev_obs.next_time = static_cast<float>(hours);
+        m.clock.timehrs = hours;
+        write_cell_outputs_ascii(m);
+    }
+    m.outputs = Outputs{};
+    {
+        std::ofstream killed("site_u.txt", std::ios::app);
+        killed << "     1.0083   0.1234"; // no line end: the run stopped while writing it
+    }
+
+    Model continued = test::output_basin();
+    continued.settings = m.settings;
+    continued.settings.initial_startup_file = "hot.h5";
+    initialize_cell_outputs_ascii_cwr(continued);
+    continued.outputs.elev_obs.next_time = 0.5f; // as the hot start's counters restore it
+    for (const double hours : {0.5, 0.75}) {
+        continued.outputs.elev_obs.next_time = static_cast<float>(hours);
+        continued.clock.timehrs = hours;
+        write_cell_outputs_ascii(continued);
+    }
+    continued.outputs = Outputs{};
+
+    for (const char* name : {"site_eta.txt", "site_u.txt"}) {
+        const std::vector<std::string> lines = lines_of(name);
+        ASSERT_EQ(lines.size(), 4u) << name;
+        EXPECT_EQ(lines[0].substr(0, 10), " time(hrs)") << name;
+        EXPECT_EQ(lines[1].substr(0, 11), "     0.0000") << name;
+        EXPECT_EQ(lines[2].substr(0, 11), "     0.5000") << name;
+        EXPECT_EQ(lines[3].substr(0, 11), "     0.7500") << name;
+    }
+}
+
 TEST_F(ObservationFiles, FileNamesAreTheCardNameUpToItsFirstDotWithTheSuffix)
 {
     Settings& s = m.settings;

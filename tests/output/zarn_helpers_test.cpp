@@ -185,7 +185,7 @@ TEST_F(ZarnHelpers, FailuresStopTheRunWithTheMessageInTheDiagnosticFile)
         ktz::open_create_group(file, "HotstartInfo ");
         ADD_FAILURE() << "a group was created in a read-only file";
     } catch (const ktz::FatalError& e) {
-        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.txt");
+        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.TXT");
         EXPECT_EQ(e.diag_text, " ERROR: CANNOT CREATE HotstartInfo DATASET");
         EXPECT_FALSE(e.diag_to_console);
     }
@@ -193,7 +193,7 @@ TEST_F(ZarnHelpers, FailuresStopTheRunWithTheMessageInTheDiagnosticFile)
         ktz::open_create_dataset(file, "Datasets/WSE ", DatasetKind::scalar, "Hours", m);
         ADD_FAILURE() << "a dataset was created in a read-only file";
     } catch (const ktz::FatalError& e) {
-        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.txt");
+        EXPECT_EQ(e.console_text, "ERROR: See KTZ_DIAG.TXT");
         EXPECT_EQ(e.diag_text, " ERROR: COULD NOT CREATE DATASET - Datasets/WSE");
         EXPECT_FALSE(e.diag_to_console);
     }

@@ -132,8 +132,9 @@ TEST(MkcaseRun, LevelSeriesHoldsTheEndOfAChannel)
     }
 }
 
-// Bad input: exit status 1, a message naming the file, the line and the text, and neither a run
-// folder nor a temporary one left beside it; an existing folder stays as it was.
+// Bad input: exit status 1 (2 for an unknown option, as in every program of the project), a
+// message naming the file, the line and the text, and neither a run folder nor a temporary one
+// left beside it; an existing folder stays as it was.
 TEST(MkcaseRun, BadInputLeavesNoRunFolder)
 {
     const test::TempDir dir;
@@ -157,12 +158,13 @@ TEST(MkcaseRun, BadInputLeavesNoRunFolder)
          "the command line: --tide west: the west side of the grid has no water cells"},
         {"a bad series line", "--options case.opts --duration 1", "bad.txt, line 2: the value \"ten\" is not a number"},
         {"an unknown option", "--raster good.asc --tides south M2 1 0", "unknown option \"--tides\""},
+        {"an unknown short option", "--raster good.asc -x", "unknown option \"-x\""},
     };
     const std::set<std::string> inputs = entries_of(dir.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const test::ProcessResult r = run_mkcase(dir.path(), c.args + " out/run");
-        EXPECT_EQ(r.status, 1) << r.console;
+        EXPECT_EQ(r.status, contains(c.message, "unknown option") ? 2 : 1) << r.console;
         EXPECT_TRUE(contains(r.console, "ktz-mkcase: ")) << r.console;
         EXPECT_TRUE(contains(r.console, c.message)) << r.console;
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "run"));

@@ -288,7 +288,9 @@ const std::vector<Option>& option_table()
          "File names in it are taken from FILE's folder. Options after it override its values.\n"
          "Example: --options examples/tidal-inlet/case.opts",
          nullptr}, // expanded by the reader itself
-        {"--help", {}, "Show this text. Example: ktz-mkcase --help", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+        {"--help", {}, "Show this text (also -h). Example: ktz-mkcase --help", [](CaseOptions& o, const std::vector<Word>&) { o.help = true; }},
+        {"--version", {}, "Show the version (also -V). Example: ktz-mkcase --version",
+         [](CaseOptions&, const std::vector<Word>&) {}}, // answered before the options are read
     };
     return table;
 }
@@ -324,7 +326,8 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
 {
     for (std::size_t k = 0; k < words.size(); ++k) {
         const Word& w = words[k];
-        if (w.text.rfind("--", 0) != 0) {
+        // A word that begins with "-" is an option (negative numbers are taken as values above).
+        if (w.text.empty() || w.text[0] != '-') {
             if (!command_line)
                 fail(w.origin, "expected an option (--name), found " + in_quotes(w.text) +
                                    "; the run folder is named on the command line");
@@ -334,7 +337,11 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
             continue;
         }
         const Option* option = find_option(w.text);
-        if (!option) fail(w.origin, "unknown option " + in_quotes(w.text) + " (see --help)");
+        if (!option) {
+            const std::string problem = "unknown option " + in_quotes(w.text) + " (see --help)";
+            if (command_line) throw UsageError(where(w.origin) + problem);
+            fail(w.origin, problem);
+        }
         std::vector<Word> values;
         for (std::size_t v = 0; v < option->values.size(); ++v) {
             if (k + 1 + v >= words.size() || words[k + 1 + v].text.rfind("--", 0) == 0) {
@@ -430,7 +437,8 @@ std::string help_text()
            "one. A boundary series must cover the run: from 0 h or earlier to --duration or later.\n\n"
            "The run folder is written complete or not at all: it is built in a temporary folder\n"
            "beside it and renamed at the end. Bad input stops with a message naming the file, the\n"
-           "line and the text at fault, and exit status 1.\n";
+           "line and the text at fault, and exit status 1; an unknown option on the command line\n"
+           "stops with exit status 2.\n";
     return out.str();
 }
 

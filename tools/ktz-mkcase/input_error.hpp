@@ -11,6 +11,12 @@ struct InputError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A command line the builder does not understand (an unknown option): the program ends with the
+// usage-error status of every program of the project.
+struct UsageError : InputError {
+    using InputError::InputError;
+};
+
 // Where a piece of input came from: a file and a line (from 1), or a line of 0 for the file as a
 // whole; the command line is the "file" "the command line" with line 0.
 struct Origin {

@@ -4,29 +4,44 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "control/control_file.hpp"
 #include "grid/grid.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/program_options.hpp"
 #include "output/zarn_helpers.hpp"
 #include "model/reporter.hpp"
 #include "model/settings.hpp"
 #include "model/text_tools.hpp"
 #include "solution_summary.hpp"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
+    "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
+    "prints the output times, the highest water level and current speed (where and when:\n"
+    "from the envelopes of every step when the run kept them, else from the output times),\n"
+    "the wet cells at the last output, and a warning when the run did not reach its end.\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "Example: ktz-summary build/example-run/tidal-inlet\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto status = ktz::handle_common_options("ktz-summary", args, kUsage, std::cout, std::cerr))
+        return *status;
     const std::string arg = argc > 1 ? argv[1] : "";
-    if (argc < 2 || argc > 3 || arg == "--help" || arg == "-h") {
-        std::cout << "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
-                     "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
-                     "prints the output times, the highest water level and current speed (where and when:\n"
-                     "from the envelopes of every step when the run kept them, else from the output times),\n"
-                     "the wet cells at the last output, and a warning when the run did not reach its end.\n"
-                     "Example: ktz-summary build/example-run/tidal-inlet\n";
-        return argc == 2 && (arg == "--help" || arg == "-h") ? 0 : 1;
+    if (argc < 2 || argc > 3) {
+        std::cout << kUsage;
+        return 1;
     }
     try {
         // The run's files are named as the program saw them, from inside its folder.
