@@ -1,6 +1,8 @@
 #pragma once
 // The boundary routines in the order a run calls them; their tables are in boundary_state.hpp.
 
+#include <vector>
+
 #include "boundary/boundary_state.hpp"
 
 namespace ktz {
@@ -28,6 +30,21 @@ void check_bc_run_end(const Model& m, double run_end);
 // wave radiation stresses or wind forcing are on; `add_to_levels` (radiation stresses on) makes
 // update_wse_bc add the set-up to the imposed levels.
 void initialize_wabc(Model& m, bool add_to_levels);
+
+// --- A tide from harmonic constants (TIDAL_HARMONIC_CONSTANTS ON) ---------------------------------
+// Model time zero as a Julian day in universal time: STARTING_JDATE at STARTING_JDATE_HOUR (its
+// fraction included) on a clock TIDAL_TIME_ZONE hours ahead of UTC. `reftime_julian_day` is the
+// run's reference time, which holds the whole hour.
+double tidal_epoch(const Settings& s, double reftime_julian_day);
+// The constituents of the block, in block order, with their speeds, V0 at `epoch` and f and u
+// for `epoch`. An unknown name, a constituent given twice or a run without a start date stops
+// the run naming the line.
+std::vector<HarmonicConstituent> harmonic_constituents(const Settings& s, double epoch);
+// f and u of every constituent for the moment `julian_day`.
+void set_nodal_corrections(std::vector<HarmonicConstituent>& constituents, double julian_day);
+// With TIDAL_NODAL_UPDATE DAILY: f and u for the start of the day of the run that holds model
+// time t (hours), recomputed when the day changes.
+void follow_nodal_day(TidalString& tidal, double t);
 
 // --- Per step, in step order ----------------------------------------------------------------------
 void update_wse_bc(Model& m);      // imposed levels of water-level and tidal strings (first)

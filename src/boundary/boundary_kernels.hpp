@@ -51,6 +51,17 @@ inline double tidal_level(const std::array<double, 8>& amplitude, const std::arr
     return static_cast<double>(ramp) * sum;
 }
 
+// The tide of published harmonic constants at model time t (hours):
+// ramp * sum f A cos(speed t + V0 + u - G), phases in degrees.
+inline double harmonic_tidal_level(std::span<const HarmonicConstituent> constituents, double t, float ramp)
+{
+    constexpr double degrees_to_radians = pi / 180.0;
+    double sum = 0.0;
+    for (const HarmonicConstituent& c : constituents)
+        sum += c.f * c.amplitude * std::cos((c.speed * t + c.v0 + c.u - c.greenwich_phase) * degrees_to_radians);
+    return static_cast<double>(ramp) * sum;
+}
+
 // --- Discharge strings ----------------------------------------------------------------------------
 
 // The side of a discharge string: the side on which most of its cells face a ghost cell. Equal

@@ -74,14 +74,37 @@ struct VelocityFace {
     int position = 0;
 };
 
-// The tidal string (TIDAL_CELLSTRING with the constituent block): harmonic constants in the
-// slots of the fixed constituent table; slots without a line have amplitude 0.
+struct TidalConstituent;
+
+// One constituent of a tide given by published harmonic constants (TIDAL_HARMONIC_CONSTANTS ON):
+// its level is f A cos(speed t + V0 + u - G), t the model time in hours.
+struct HarmonicConstituent {
+    const TidalConstituent* constituent = nullptr; // the table entry its name selects
+    int line = 0;                 // line of the constituent block it came from
+    double amplitude = 0.0;       // A, m
+    double greenwich_phase = 0.0; // G, degrees
+    double speed = 0.0;           // degrees per hour
+    double v0 = 0.0;              // equilibrium argument at model time zero, degrees
+    double f = 1.0;               // nodal factor
+    double u = 0.0;               // nodal angle, degrees
+};
+
+// The tidal string (TIDAL_CELLSTRING with the constituent block). By default the lines fill the
+// slots of the fixed constituent table in order, slots without a line at amplitude 0, with phases
+// relative to model time zero. With TIDAL_HARMONIC_CONSTANTS ON each line's name selects its
+// constituent, and the phases are Greenwich phase lags.
 struct TidalString {
     bool enabled = false;
     std::vector<int> grid_ids;         // the card's "Cells"
     std::vector<int> cells;            // computational cells, string order
     std::array<double, 8> amplitude{}; // m
     std::array<double, 8> phase{};     // degrees, relative to model time zero
+
+    bool harmonic_constants = false;               // TIDAL_HARMONIC_CONSTANTS ON
+    std::vector<HarmonicConstituent> constituents; // ... its constituents, in block order
+    double epoch = 0.0;        // model time zero as a Julian day, universal time
+    bool nodal_daily = false;  // TIDAL_NODAL_UPDATE DAILY: f and u follow the day of the run
+    long long nodal_day = -1;  // the day of the run (from 0) that f and u are for
 };
 
 // The along-boundary flow and wave set-up of one water-level string: a one-dimensional channel

@@ -75,10 +75,12 @@ void initialize_offset(Model& m)
     check_series_reach_run_end(offset, bc_run_end(m), {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
 }
 
+// The fixed constituent table has eight slots; harmonic constants name their constituents and
+// may give more.
 void check_constituent_block(const Settings& s)
 {
     const std::size_t slots = TidalString{}.amplitude.size();
-    if (s.tidal_constituents.size() > slots) {
+    if (!s.tidal_harmonic_constants && s.tidal_constituents.size() > slots) {
         throw FatalError(kSeeDiag, " ERROR: TIDAL_CONSTITUENTS_BEGIN: the block holds " +
                                        std::to_string(s.tidal_constituents.size()) +
                                        " constituent lines (line 9 names \"" +
@@ -98,6 +100,10 @@ void initialize_bc(Model& m, Reporter& rep)
 {
     if (is_cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
     check_constituent_block(m.settings);
+    const Settings& s = m.settings;
+    if (!s.tidal_harmonic_constants && (s.tidal_time_zone != 0.0 || s.tidal_nodal_update != "START"))
+        rep.both(" WARNING: TIDAL_TIME_ZONE and TIDAL_NODAL_UPDATE have no effect without "
+                 "TIDAL_HARMONIC_CONSTANTS ON: the tide runs with phases from the start of the run");
 
     Boundaries& bc = m.bc;
     bc.hdriver.clear();
@@ -172,9 +178,17 @@ void initialize_tidal_string(Model& m, Reporter& rep)
         const BoundaryGroup group(source);
         m.bc.salinity.push_back(read_salinity_series(group, 1.0e8f, s.salinity_ic, run_end));
     }
-    for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
-        tidal.amplitude[k] = s.tidal_constituents[k].amplitude;
-        tidal.phase[k] = s.tidal_constituents[k].phase;
+    if (s.tidal_harmonic_constants) {
+        tidal.harmonic_constants = true;
+        tidal.epoch = tidal_epoch(s, m.outputs.reftime.julian_day);
+        tidal.constituents = harmonic_constituents(s, tidal.epoch);
+        tidal.nodal_daily = s.tidal_nodal_update == "DAILY";
+        tidal.nodal_day = 0; // f and u are those of the start
+    } else {
+        for (std::size_t k = 0; k < s.tidal_constituents.size(); ++k) {
+            tidal.amplitude[k] = s.tidal_constituents[k].amplitude;
+            tidal.phase[k] = s.tidal_constituents[k].phase;
+        }
     }
     tidal.grid_ids = s.tidal_cells;
     tidal.cells = to_computational_cells(tidal.grid_ids, m.cells, source);

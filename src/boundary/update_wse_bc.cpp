@@ -2,7 +2,8 @@
 // written: the momentum update sees the imposed level as the old one, and continuity, which skips
 // these cells, leaves it as the new one.
 //   single strings:   L = (d + level(t)) ramp, d the water-level offset;
-//   tidal string:     L = ramp sum A cos(t speed - P), without the offset;
+//   tidal string:     L = ramp sum A cos(t speed - P), without the offset; from harmonic
+//                     constants L = ramp sum f A cos(speed t + V0 + u - G);
 //   multiple strings: L = (d + level_p(t)) ramp, each cell its own series.
 // A cell whose bed stands above L keeps half the drying depth (boundary_level). With wave radiation
 // stresses the along-boundary set-up of the previous step's update_wabc is added on top.
@@ -48,7 +49,11 @@ void update_wse_bc(Model& m)
     }
 
     if (bc.tidal.enabled) {
-        const double level = tidal_level(bc.tidal.amplitude, bc.tidal.phase, t, m.clock.ramp);
+        TidalString& tidal = bc.tidal;
+        if (tidal.nodal_daily) follow_nodal_day(tidal, t);
+        const double level = tidal.harmonic_constants
+                                 ? harmonic_tidal_level(tidal.constituents, t, m.clock.ramp)
+                                 : tidal_level(tidal.amplitude, tidal.phase, t, m.clock.ramp);
         for (int cell : bc.tidal.cells)
             impose(m, cell, level);
     }

@@ -14,6 +14,17 @@ void finish_control_file(CardContext& x)
 {
     Settings& s = x.s;
 
+    // Without TIDAL_HARMONIC_CONSTANTS ON the constituent block fills the slots of the fixed table,
+    // one line each; with it the lines are read by name, as many as given.
+    if (!s.tidal_harmonic_constants && s.tidal_constituents.size() > kTidalConstituentSlots) {
+        const TidalConstituentCard& extra = s.tidal_constituents[kTidalConstituentSlots];
+        throw FatalError(kSeeDiag, " ERROR: card TIDAL_CONSTITUENTS_BEGIN, line " + std::to_string(extra.line) +
+                                       " of " + s.control_file + ": the block holds more than " +
+                                       std::to_string(kTidalConstituentSlots) +
+                                       " constituent lines; one line per slot M2, S2, N2, K2, K1, O1, M4, M6 "
+                                       "(TIDAL_HARMONIC_CONSTANTS ON reads the lines by name, any number)");
+    }
+
     for (const SavePointCard& point : s.save_points)
         s.elev_obs_cells.push_back(point.cell);
 

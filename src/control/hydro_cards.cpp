@@ -87,22 +87,44 @@ void add_hydro_cards(CardTable& t)
     t["TIDAL_INPUT_FILE"] = [](CardLine& c, CardContext& x) { c.read(x.s.tidal_input_file); };
     // The k-th line of the block fills constituent slot k; a later block replaces an earlier one
     // (two identical blocks must not double the tide).
+    // A later block replaces an earlier one. How many lines it may hold depends on
+    // TIDAL_HARMONIC_CONSTANTS, which may stand anywhere in the file: the end of the file checks it.
     t["TIDAL_CONSTITUENTS_BEGIN"] = [](CardLine& c, CardContext& x) {
         x.s.tidal_constituents.clear();
         while (c.next_line()) {
             if (is_block_end(c.text(), "TIDAL_CONSTITUENTS_END", 30)) return;
             if (c.at_end()) continue;
-            if (x.s.tidal_constituents.size() == kTidalConstituentSlots) {
-                c.fail("the block holds more than " + std::to_string(kTidalConstituentSlots) +
-                       " constituent lines; one line per slot M2, S2, N2, K2, K1, O1, M4, M6");
-            }
             TidalConstituentCard constituent;
+            constituent.line = c.line_number();
             constituent.name = c.need_text("constituent name");
             constituent.amplitude = c.need_real("amplitude");
             constituent.phase = c.need_real("phase");
             x.s.tidal_constituents.push_back(constituent);
         }
         c.fail("the file ends before TIDAL_CONSTITUENTS_END");
+    };
+    t["TIDAL_HARMONIC_CONSTANTS"] = [](CardLine& c, CardContext& x) {
+        const std::string word = c.switch_word();
+        if (word == "ON ") x.s.tidal_harmonic_constants = true;
+        if (word == "OFF") x.s.tidal_harmonic_constants = false;
+    };
+    t["TIDAL_TIME_ZONE"] = [](CardLine& c, CardContext& x) {
+        const auto hours = c.next_real();
+        if (!hours) return;
+        // Civil time zones run from 12 hours behind UTC to 14 ahead.
+        if (!(*hours >= -12.0 && *hours <= 14.0))
+            c.fail("the time zone must be hours from UTC between -12 and 14 (-5 for UTC-5), found " +
+                   plain_number(*hours));
+        x.s.tidal_time_zone = *hours;
+    };
+    t["TIDAL_NODAL_UPDATE"] = [](CardLine& c, CardContext& x) {
+        const auto word = c.next_text();
+        if (!word) return;
+        const std::string keyword = upcase(trim(*word));
+        if (keyword != "START" && keyword != "DAILY")
+            c.fail("the value must be START (nodal factors for the start of the run) or DAILY (for "
+                   "each day of the run), found \"" + *word + "\"");
+        x.s.tidal_nodal_update = keyword;
     };
     t["HDRIVER_CELLSTRING"] = [](CardLine& c, CardContext& x) {
         append_cellstring(c, x.s.hdriver_cellstrings);

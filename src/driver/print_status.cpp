@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "boundary/boundaries.hpp"
+#include "boundary/tidal_constituents.hpp"
 #include "model/text_tools.hpp"
 
 namespace ktz {
@@ -185,8 +187,31 @@ void add_salinity(const Settings& s, Lines& out)
 
 // --- Forcing, advanced directives, observation cells --------------------------------------------
 
-void add_forcing(const Settings& s, Lines& out)
+// A tide from harmonic constants: when it starts in universal time, and per constituent the
+// constants as given with the speed, nodal factor and angle and equilibrium argument the model
+// adds to them.
+void add_harmonic_constants(const Model& m, Lines& out)
 {
+    const Settings& s = m.settings;
+    if (!s.tidal_boundary || s.tidal_constituents.empty() || !s.tidal_harmonic_constants) return;
+    const double epoch = tidal_epoch(s, m.outputs.reftime.julian_day);
+    const std::vector<HarmonicConstituent> constituents = harmonic_constituents(s, epoch);
+    out.push_back("  Harmonic constants with Greenwich phase lags, from " + julian_day_text(epoch) + " UTC");
+    out.push_back(s.tidal_nodal_update == "DAILY"
+                      ? "  Nodal factors f and angles u follow each day of the run (shown: the first)"
+                      : "  Nodal factors f and angles u for the start of the run");
+    out.push_back("  Name   Amplitude m  Phase G deg  Speed deg/h       f    u deg   V0 deg");
+    for (const HarmonicConstituent& c : constituents) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-6s %11.4f %12.2f %12.7f %7.4f %8.2f %8.2f", c.constituent->name,
+                      c.amplitude, c.greenwich_phase, c.speed, c.f, c.u, c.v0);
+        out.push_back(line);
+    }
+}
+
+void add_forcing(const Model& m, Lines& out)
+{
+    const Settings& s = m.settings;
     out.push_back(" FORCING INFORMATION");
     const auto count_line = [&out](std::size_t count, const char* what) {
         if (count > 0) out.push_back("  " + std::to_string(count) + what);
@@ -197,6 +222,7 @@ void add_forcing(const Settings& s, Lines& out)
     count_line(s.multi_vdriver_cellstrings.size(),
                " Water level and velocity - spatially VARIABLE boundary condition(s)");
     if (s.tidal_boundary) out.push_back("  Tidal constituent boundary condition defined");
+    add_harmonic_constants(m, out);
     if (s.wave_file != "NONE") out.push_back("  Wave height, period, direction and dissipation will be used");
     if (s.stress_file != "NONE") out.push_back("  Radiation stress forcing will be used");
     if (s.wind_curve_file != "NONE") out.push_back("  Wind stress forcing will be used");
@@ -256,7 +282,7 @@ std::vector<std::string> status_lines(const Model& m)
     add_hydrodynamics(m, out);
     add_sediment(s, out);
     add_salinity(s, out);
-    add_forcing(s, out);
+    add_forcing(m, out);
     add_advanced_directives(s, out);
     add_additional_information(m, out);
     return out;

@@ -24,12 +24,14 @@ struct CellStringCard {
 };
 
 // One line of the tidal constituent block: name, amplitude (m) and phase (degrees). The k-th line
-// fills slot k of the tidal boundary's fixed table of constituents.
+// fills slot k of the tidal boundary's fixed table of constituents; with TIDAL_HARMONIC_CONSTANTS ON
+// the name selects the constituent instead, and the block may hold more lines.
 inline constexpr std::size_t kTidalConstituentSlots = 8;
 struct TidalConstituentCard {
     std::string name;
     double amplitude = 0.0;
     double phase = 0.0;
+    int line = 0; // line of the control file, for messages
 };
 
 // A file + path card of the global solution output.
@@ -123,6 +125,10 @@ struct Settings {
     bool tidal_boundary = false;
     std::string tidal_input_file = "NONE"; // TIDAL_INPUT_FILE
     std::vector<TidalConstituentCard> tidal_constituents; // TIDAL_CONSTITUENTS_BEGIN block
+    bool tidal_harmonic_constants = false; // TIDAL_HARMONIC_CONSTANTS: names select the constituents,
+                                           // phases are Greenwich phase lags, nodal corrections
+    double tidal_time_zone = 0.0;        // TIDAL_TIME_ZONE: hours the start date's clock is ahead of UTC
+    std::string tidal_nodal_update = "START"; // TIDAL_NODAL_UPDATE: START or DAILY
     std::vector<CellStringCard> hdriver_cellstrings;       // HDRIVER_CELLSTRING
     std::vector<CellStringCard> qdriver_cellstrings;       // QDRIVER_CELLSTRING
     std::vector<CellStringCard> multi_hdriver_cellstrings; // MULTI_HDRIVER_CELLSTRING

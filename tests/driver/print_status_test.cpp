@@ -8,7 +8,10 @@
 #include <sstream>
 
 #include "driver/print_status.hpp"
+#include "boundary/tidal_constituents.hpp"
 #include "driver/run_model.hpp"
+#include "output/zarn_helpers.hpp"
+#include "zarn/zarn.hpp"
 #include "support/control_files.hpp"
 #include "support/grid_file.hpp"
 #include "support/make_basin.hpp"
@@ -411,4 +414,43 @@ TEST(SetupSummary, StartUpWritesItToTheConsoleAndTheDiagnosticFile)
         ASSERT_NE(summary, std::string::npos) << text;
         EXPECT_LT(banner, summary) << text;
     }
+}
+
+// A tide from harmonic constants lists, after the tidal line, its start in universal time and per
+// constituent the constants as given with the speed, f, u and V0 that the run adds to them.
+TEST(SetupSummary, HarmonicConstantsListTheCorrectionsTheRunUses)
+{
+    const test::TempDir dir;
+    Model m = summary_model(dir, "STARTING_JDATE 24075\nSTARTING_JDATE_HOUR 6.5\nTIDAL_HARMONIC_CONSTANTS ON\n"
+                                 "TIDAL_TIME_ZONE -5\nTIDAL_CONSTITUENTS_BEGIN\nM2 0.52 100\nk1 0.31 40.25\n"
+                                 "TIDAL_CONSTITUENTS_END\n");
+    m.settings.tidal_boundary = true;
+    m.outputs.reftime = compute_reftime(m.settings);
+
+    double start = 0.0;
+    zarn::zr_calendar_to_julian(0, 2024, 3, 15, 11, 30, 0, start);
+    const AstronomicalArguments a = astronomical_arguments(start);
+    const auto row = [&a](const char* name, double amplitude, double phase) {
+        const TidalConstituent& c = *find_tidal_constituent(name);
+        const NodalCorrection n = nodal_correction(c, a);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-6s %11.4f %12.2f %12.7f %7.4f %8.2f %8.2f", name, amplitude, phase,
+                      constituent_speed(c), n.f, n.u, equilibrium_argument(c, a));
+        return std::string(line);
+    };
+    const Lines expected = {
+        "  Tidal constituent boundary condition defined",
+        "  Harmonic constants with Greenwich phase lags, from 03/15/2024 11:30 UTC",
+        "  Nodal factors f and angles u for the start of the run",
+        "  Name   Amplitude m  Phase G deg  Speed deg/h       f    u deg   V0 deg",
+        row("M2", 0.52, 100.0),
+        row("K1", 0.31, 40.25),
+        "",
+    };
+    EXPECT_EQ(lines_from(printed_summary(m), expected[0], expected.size()), expected);
+    EXPECT_EQ(expected[4].substr(0, 46), "  M2          0.5200       100.00   28.9841042");
+
+    m.settings.tidal_nodal_update = "DAILY";
+    EXPECT_TRUE(has_line(printed_summary(m),
+                         "  Nodal factors f and angles u follow each day of the run (shown: the first)"));
 }

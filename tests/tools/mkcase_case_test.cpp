@@ -271,7 +271,6 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
     o.output_every = 0.5;
     o.threads = 2;
     o.latitude = 35.0;
-    o.start = CaseOptions::Start{2024, 3, 1, 18};
     const CasePlan plan = plan_case(o);
     write_run_folder(o, plan);
 
@@ -307,11 +306,55 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
     EXPECT_EQ(s.global_water_level_output.path, kWaterLevelDataset);
     EXPECT_EQ(s.elev_obs_cells, (std::vector<int>{14})) << "column 2, row 3 of a 6-column grid";
     EXPECT_EQ(s.time_series_increment, 600);
-    // 1 March of a leap year is its 61st day; the envelopes are on, in a file of their own.
-    EXPECT_EQ(s.starting_jdate, "24061");
-    EXPECT_EQ(s.starting_jdate_hour, 18.0);
+    EXPECT_FALSE(s.tidal_harmonic_constants);
+    EXPECT_EQ(s.starting_jdate, "00000") << "no --start, no start date";
+    // The envelopes are on, in a file of their own.
     EXPECT_EQ(s.maximum_envelopes_output, "basin_max.h5");
 }
+
+// Greenwich phases write the harmonic-constants card and the block as given, names and all, with
+// the start date (two-digit year, day of the year), its zone and the nodal update.
+TEST(ControlFileOfACase, GreenwichPhasesWriteTheHarmonicConstantsCards)
+{
+    const test::TempDir dir;
+    CaseOptions o = basin_options(dir);
+    o.name = "atlas";
+    o.tide_side = Side::south;
+    o.constituents = {{"Q1", 0.05, 210.5}, {"M2", 0.5, 10.0}, {"MU2", 0.01, 3.0}};
+    o.greenwich = true;
+    o.start = StartDate{2024, 3, 15, 6.5, {}};
+    o.time_zone = -5.0;
+    o.nodal_daily = true;
+    const CasePlan plan = plan_case(o);
+    write_run_folder(o, plan);
+
+    Settings s;
+    s.control_file = (std::filesystem::path(o.folder) / kControlFileName).string();
+    s.control_dir = o.folder + "/";
+    Reporter rep = Reporter::capturing();
+    read_control_file(s, rep);
+    EXPECT_EQ(rep.console_text().find("WARNING"), std::string::npos) << rep.console_text();
+    EXPECT_EQ(s.starting_jdate, "24075");
+    EXPECT_EQ(s.starting_jdate_hour, 6.5);
+    EXPECT_TRUE(s.tidal_harmonic_constants);
+    EXPECT_EQ(s.tidal_time_zone, -5.0);
+    EXPECT_EQ(s.tidal_nodal_update, "DAILY");
+    ASSERT_EQ(s.tidal_constituents.size(), 3u);
+    EXPECT_EQ(s.tidal_constituents[0].name, "Q1");
+    EXPECT_EQ(s.tidal_constituents[0].phase, 210.5);
+    EXPECT_EQ(s.tidal_constituents[2].name, "MU2");
+
+    // The day of the year counts 29 days in February of a leap year only.
+    o.start = StartDate{2023, 12, 31, 0.0, {}};
+    o.force = true;
+    write_run_folder(o, plan_case(o));
+    Settings t;
+    t.control_file = s.control_file;
+    t.control_dir = s.control_dir;
+    read_control_file(t, rep);
+    EXPECT_EQ(t.starting_jdate, "23365");
+}
+
 
 // The coordinate reference system goes into the run folder as NAME.prj: the raster's own .prj as
 // it stands, or the WKT of --crs; one that cannot place a grid in metres is refused.

@@ -166,12 +166,7 @@ TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
     ASSERT_EQ(o.observe.size(), 1u);
     EXPECT_EQ(o.observe[0].y, -20.5);
 
-    const CaseOptions dated = parse_command_line({"--start", "2024-12-31T23", "--crs", "EPSG:32631", "run"});
-    ASSERT_TRUE(dated.start.has_value());
-    EXPECT_EQ(dated.start->day_of_year(), 366);
-    EXPECT_EQ(dated.start->hour, 23);
-    EXPECT_EQ(parse_command_line({"--start", "1999-03-01T00", "run"}).start->day_of_year(), 60);
-    EXPECT_EQ(dated.crs, "EPSG:32631");
+    EXPECT_EQ(parse_command_line({"--crs", "EPSG:32631", "run"}).crs, "EPSG:32631");
 }
 
 TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
@@ -191,17 +186,23 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--timestep", "2s"}, "--timestep: needs a number, found \"2s\""},
         {{"--tide", "south", "M2", "0.5", "0", "--tide", "west", "S2", "0.1", "0"},
          "--tide: the tide is on the south side already"},
-        {{"--tide", "south", "Z0", "0.5", "0"}, "--tide: needs a constituent M2, S2, N2, K2, K1, O1, M4 or M6, found \"Z0\""},
+        {{"--tide", "south", "Z0", "0.5", "0"}, "--tide: needs a constituent (M2, S2, N2, K2, K1, O1, M4, M6, "},
+        {{"--tide", "south", "M2", "0.5", "0", "--tide", "south", "m2", "0.1", "0"},
+         "--tide: the constituent M2 is given twice"},
+        {{"--tide-phases", "utc"}, "--tide-phases: needs start or greenwich, found \"utc\""},
+        {{"--start", "2024-02-30", "06:00"}, "--start: needs a calendar date YYYY-MM-DD, found \"2024-02-30\""},
+        {{"--start", "15/03/2024", "06:00"}, "--start: needs a date YYYY-MM-DD, found \"15/03/2024\""},
+        {{"--start", "2070-01-01", "0"}, "--start: needs a year from 1969 to 2068"},
+        {{"--start", "2024-03-15", "25:00"}, "--start: needs a time HH:MM from 00:00 to 23:59, found \"25:00\""},
+        {{"--start", "2024-03-15", "noon"}, "--start: needs a time HH:MM or hours from 0 to 24, found \"noon\""},
+        {{"--time-zone", "-300"}, "--time-zone: needs hours from UTC between -12 and 14, found \"-300\""},
+        {{"--nodal-update", "weekly"}, "--nodal-update: needs start or daily, found \"weekly\""},
         {{"--tide", "south", "M2", "-0.5", "0"}, "--tide: needs a number of 0 or more, found \"-0.5\""},
         {{"--cells", "10", "0"}, "--cells: needs a whole number from 1 to 100000, found \"0\""},
         {{"--name", "my case"}, "--name: takes letters, digits, '-' and '_' only"},
         {{"--options", dir.file("bad.opts")}, dir.file("bad.opts") + ", line 3: --manning: needs a number, found \"0,03\""},
         {{"--options", dir.file("none.opts")}, "--options: the options file \"" + dir.file("none.opts") + "\" cannot be opened"},
         {{"a", "b"}, "one run folder only: found \"a\" and \"b\""},
-        {{"--start", "2024-03-15"}, "--start: needs a date and hour YYYY-MM-DDTHH such as 2024-03-15T06, found \"2024-03-15\""},
-        {{"--start", "2023-02-29T00"}, "--start: there is no such date and hour: \"2023-02-29T00\""},
-        {{"--start", "2024-04-10T24"}, "--start: there is no such date and hour"},
-        {{"--start", "1950-01-01T00"}, "--start: the year must lie from 1969 to 2068"},
         {{"--crs", "32631"}, "--crs: needs an authority and a code such as EPSG:32631, found \"32631\""},
     };
     for (const auto& c : cases) {
@@ -218,6 +219,18 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--raster", "a.asc", "--depth", "4", "out"}, "--shape and its options cannot go with --raster"},
         {{"--shape", "basin", "--duration", "1", "--output-every", "2", "out"},
          "--output-every 2 h is longer than the run of 1 h"},
+        // Constituents beyond the fixed eight exist only with Greenwich phases, which need a start.
+        {{"--shape", "basin", "--tide", "south", "M2", "0.5", "0", "--tide", "south", "Q1", "0.1", "0", "out"},
+         "the command line: --tide: Q1 is not one of the eight constituents whose phases count from the start "
+         "of the run (M2, S2, N2, K2, K1, O1, M4, M6); give Greenwich phase lags with --tide-phases greenwich"},
+        {{"--shape", "basin", "--tide", "south", "Q1", "0.1", "0", "--tide-phases", "greenwich", "out"},
+         "--tide-phases greenwich needs the date and time of the start: --start YYYY-MM-DD HH:MM"},
+        {{"--shape", "basin", "--tide-phases", "greenwich", "--start", "2024-03-15", "6", "out"},
+         "--tide-phases greenwich: there is no tide to apply it to (add --tide)"},
+        {{"--shape", "basin", "--tide", "south", "M2", "0.5", "0", "--time-zone", "-5", "out"},
+         "--time-zone only places the start against Greenwich phases: add --tide-phases greenwich"},
+        {{"--shape", "basin", "--tide", "south", "M2", "0.5", "0", "--nodal-update", "daily", "out"},
+         "--nodal-update only applies to Greenwich phases: add --tide-phases greenwich"},
     };
     for (const auto& c : incomplete) {
         const std::string message = error_of([&] { check_options(parse_command_line(c.args)); });
@@ -231,11 +244,13 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
     for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
                                "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
                                "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--start", "--crs", "--threads", "--name", "--force", "--options",
-                               "--help"}) {
+                               "--observe-every", "--threads", "--name", "--force", "--options", "--help",
+                               "--tide-phases", "--start", "--time-zone", "--nodal-update", "--crs"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);
+    EXPECT_NE(help.find("Tidal constituents with --tide-phases greenwich:\n  M2 S2 N2 K2 K1 O1 M4 M6 "), std::string::npos)
+        << help;
     EXPECT_NE(help.find("Usage: ktz-mkcase [options] RUN_FOLDER"), std::string::npos);
 }
 

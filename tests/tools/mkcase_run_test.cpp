@@ -4,17 +4,23 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <tuple>
 
+#include "boundary/tidal_constituents.hpp"
 #include "ktz-mkcase/case_builder.hpp"
 #include "ktz-summary/solution_summary.hpp"
+#include "model/constants.hpp"
 #include "support/program_run.hpp"
 #include "support/read_dataset.hpp"
 #include "support/run_folder.hpp"
 #include "support/temp_dir.hpp"
+#include "zarn/zarn.hpp"
 
 namespace ktz {
 namespace {
@@ -130,6 +136,52 @@ TEST(MkcaseRun, LevelSeriesHoldsTheEndOfAChannel)
         EXPECT_NEAR(end.values[static_cast<std::size_t>(20 * row)], 0.3, 1.1e-4) << "the west column at 1 h, row " << row + 1;
         EXPECT_GT(end.values[static_cast<std::size_t>(20 * row + 19)], 0.1f) << "the east end has filled";
     }
+}
+
+// Harmonic constants from an atlas: the run lists what it adds to them, and once the ramp is over
+// the boundary cell stands at sum f A cos(speed t + V0 + u - G) for the start in universal time
+// (06:30 at UTC-5 is 11:30 UTC), as the observation file records it.
+TEST(MkcaseRun, AtlasConstantsDriveTheTidalBoundary)
+{
+    const test::TempDir dir;
+    const test::ProcessResult made = run_mkcase(
+        dir.path(), "--shape basin --cells 6 4 --depth 5 --start 2024-03-15 06:30 --time-zone -5 "
+                    "--tide-phases greenwich --tide south M2 0.5 112.3 --tide south k1 0.1 189.4 "
+                    "--tide south Q1 0.02 180.1 --duration 2 --ramp 0.25 --output-every 0.5 "
+                    "--observe 150 50 --observe-every 600 run");
+    ASSERT_EQ(made.status, 0) << made.console;
+    const fs::path run = dir.path() / "run";
+    const test::ProcessResult r = test::run_ktzflow(run, "ktz2d.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(contains(r.console, "  Harmonic constants with Greenwich phase lags, from 03/15/2024 11:30 UTC\n"))
+        << r.console;
+    EXPECT_TRUE(contains(r.console, "\n  Q1          0.0200       180.10   13.3986609 ")) << r.console;
+
+    double start = 0.0;
+    ASSERT_GE(zarn::zr_calendar_to_julian(0, 2024, 3, 15, 11, 30, 0, start), 0);
+    const AstronomicalArguments a = astronomical_arguments(start);
+    const auto predicted = [&a](double t) {
+        double level = 0.0;
+        for (const auto& [name, amplitude, phase] :
+             {std::tuple{"M2", 0.5, 112.3}, std::tuple{"K1", 0.1, 189.4}, std::tuple{"Q1", 0.02, 180.1}}) {
+            const TidalConstituent& c = *find_tidal_constituent(name);
+            const NodalCorrection n = nodal_correction(c, a);
+            level += n.f * amplitude *
+                     std::cos((constituent_speed(c) * t + equilibrium_argument(c, a) + n.u - phase) * pi / 180.0);
+        }
+        return level;
+    };
+    std::istringstream lines(test::read_text(run / "obs_eta.txt"));
+    int compared = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream items(line);
+        double t = 0.0, eta = 0.0;
+        if (!(items >> t >> eta) || t < 0.5) continue;
+        // The file gives the time to 1e-4 h, in which the level moves up to 1.3e-5 m.
+        EXPECT_NEAR(eta, predicted(t), 2e-5) << "t " << t;
+        ++compared;
+    }
+    EXPECT_GE(compared, 8) << "about every 10 minutes from 0.5 to 2 h";
 }
 
 // Bad input: exit status 1 (2 for an unknown option, as in every program of the project), a

@@ -67,7 +67,7 @@ def main(build):
         # The three commands.
         run([os.path.join(build, "ktz-mkcase"), "--raster", "bay.asc", "--values", "elevations", "--tide", "south",
              "M2", "0.5", "0", "--duration", "1", "--ramp", "0.2", "--output-every", "0.25", "--start",
-             "2024-03-15T06", "--observe", "412450", "5760250", "--name", "bay", "run"], work)
+             "2024-03-15", "06:00", "--observe", "412450", "5760250", "--name", "bay", "run"], work)
         folder = os.path.join(work, "run")
         check(os.path.exists(os.path.join(folder, "bay.prj")), "the run folder keeps the raster's .prj")
         run([os.path.join(build, "ktzflow"), "ktz2d.ktcards"], folder)

@@ -34,6 +34,25 @@ std::string number(double x, int digits = 10)
     return text;
 }
 
+// Day of the year of a start date, every fourth year a leap year (as the model counts them; the
+// only century year of its two-digit years, 2000, is one).
+int day_of_year(const StartDate& d)
+{
+    const int month_days[12] = {31, d.year % 4 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int day = d.day;
+    for (int m = 1; m < d.month; ++m)
+        day += month_days[m - 1];
+    return day;
+}
+
+// "+1", "-5", "+5.5": a time zone's hours from UTC.
+std::string signed_hours(double hours)
+{
+    std::string text = number(hours);
+    if (hours >= 0.0) text.insert(text.begin(), '+');
+    return text;
+}
+
 const char* kind_name(BoundaryKind kind)
 {
     switch (kind) {
@@ -313,6 +332,16 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
       << (plan.courant_timestep ? "   ! Courant number 0.5 on the deepest water cell" : "") << "\n"
       << "DURATION_RUN " << number(o.duration) << "   ! hours\n"
       << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " h)\n";
+    if (o.start) {
+        const StartDate& d = *o.start;
+        char date[64];
+        std::snprintf(date, sizeof date, "%02d%03d", d.year % 100, day_of_year(d));
+        char when[64];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d", d.year, d.month, d.day);
+        c << "STARTING_JDATE " << date << "   ! " << when << ": two-digit year, day of the year\n"
+          << "STARTING_JDATE_HOUR " << number(d.hour) << "   ! hour of the day"
+          << (o.time_zone ? std::string(", UTC") + signed_hours(*o.time_zone) : std::string()) << "\n";
+    }
     if (o.threads > 0) c << "OPENMP_THREADS " << o.threads << "\n";
     if (o.start) {
         char date[16];
@@ -341,8 +370,21 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
         switch (s.kind) {
         case BoundaryKind::tide: {
             c << "PARAMS_FILE " << bc << "\n"
-              << "TIDAL_CELLSTRING " << bc << " \"" << s.group << "\"\n"
-              << "TIDAL_CONSTITUENTS_BEGIN\n";
+              << "TIDAL_CELLSTRING " << bc << " \"" << s.group << "\"\n";
+            if (o.greenwich) {
+                // Harmonic constants as published: each line names its constituent, phases are
+                // Greenwich phase lags; the model adds V0 for the start and the nodal corrections.
+                c << "TIDAL_HARMONIC_CONSTANTS ON   ! names select the constituents, Greenwich phase lags\n";
+                if (o.time_zone)
+                    c << "TIDAL_TIME_ZONE " << number(*o.time_zone) << "   ! the start's clock, hours ahead of UTC\n";
+                if (o.nodal_daily) c << "TIDAL_NODAL_UPDATE DAILY   ! nodal factors for each day of the run\n";
+                c << "TIDAL_CONSTITUENTS_BEGIN\n";
+                for (const Constituent& con : o.constituents)
+                    c << con.name << " " << number(con.amplitude) << " " << number(con.phase) << "\n";
+                c << "TIDAL_CONSTITUENTS_END\n";
+                break;
+            }
+            c << "TIDAL_CONSTITUENTS_BEGIN\n";
             // The k-th line fills the k-th constituent slot whatever its name, so the lines follow
             // the slots and a slot before a given constituent gets a line of amplitude 0.
             int last = -1;

@@ -1,5 +1,6 @@
 #include "case_options.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "boundary/tidal_constituents.hpp"
 #include "model/text_tools.hpp"
 #include "text_input.hpp"
 
@@ -63,6 +65,39 @@ int whole(const Word& w, const std::string& option, long long least, long long m
         refuse(w, option, "needs a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
                               ", found " + in_quotes(w.text));
     return static_cast<int>(*v);
+}
+
+// --start DATE TIME: YYYY-MM-DD within the years a two-digit start year names (1969 to 2068),
+// and HH:MM or decimal hours from 0 to 24.
+StartDate start_date(const Word& date, const Word& time)
+{
+    StartDate d;
+    d.origin = date.origin;
+    int consumed = 0;
+    if (std::sscanf(date.text.c_str(), "%4d-%2d-%2d%n", &d.year, &d.month, &d.day, &consumed) != 3 ||
+        consumed != static_cast<int>(date.text.size()) || date.text.size() != 10)
+        refuse(date, "--start", "needs a date YYYY-MM-DD, found " + in_quotes(date.text));
+    if (d.year < 1969 || d.year > 2068)
+        refuse(date, "--start", "needs a year from 1969 to 2068 (the model's start date holds two digits), found " +
+                                    in_quotes(date.text));
+    const bool leap = d.year % 4 == 0;
+    const int month_days[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > month_days[d.month - 1])
+        refuse(date, "--start", "needs a calendar date YYYY-MM-DD, found " + in_quotes(date.text));
+    int hours = 0;
+    int minutes = 0;
+    if (std::sscanf(time.text.c_str(), "%2d:%2d%n", &hours, &minutes, &consumed) == 2 &&
+        consumed == static_cast<int>(time.text.size())) {
+        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
+            refuse(time, "--start", "needs a time HH:MM from 00:00 to 23:59, found " + in_quotes(time.text));
+        d.hour = hours + minutes / 60.0;
+    } else {
+        const std::optional<double> h = parse_number(time.text);
+        if (!h || *h < 0.0 || *h >= 24.0)
+            refuse(time, "--start", "needs a time HH:MM or hours from 0 to 24, found " + in_quotes(time.text));
+        d.hour = *h;
+    }
+    return d;
 }
 
 Side side(const Word& w, const std::string& option)
@@ -169,23 +204,62 @@ const std::vector<Option>& option_table()
 
         // --- Boundaries -------------------------------------------------------------------------
         {"--tide", {"SIDE", "NAME", "AMPLITUDE", "PHASE"},
-         "A tidal constituent on the water cells along a side of the grid: NAME one of M2, S2,\n"
-         "N2, K2, K1, O1, M4, M6, AMPLITUDE in m, PHASE in degrees at the start of the run.\n"
+         "A tidal constituent on the water cells along a side of the grid: AMPLITUDE in m, PHASE in\n"
+         "degrees. NAME is one of M2, S2, N2, K2, K1, O1, M4, M6 with PHASE at the start of the\n"
+         "run; with --tide-phases greenwich, PHASE is the Greenwich phase lag as tidal atlases\n"
+         "publish it and NAME any constituent the model knows (listed at the end; any case).\n"
          "Repeat it for more constituents, all on the same side. Example: --tide south M2 0.5 0",
          [](CaseOptions& o, const std::vector<Word>& v) {
              const Side s = side(v[0], "--tide");
              if (o.tide_side && *o.tide_side != s)
                  refuse(v[0], "--tide", std::string("the tide is on the ") + side_name(*o.tide_side) +
                                             " side already; all constituents go on one side");
-             bool known = false;
-             for (const char* n : kConstituentNames) known = known || v[1].text == n;
-             if (!known) refuse(v[1], "--tide", "needs a constituent M2, S2, N2, K2, K1, O1, M4 or M6, found " +
-                                                    in_quotes(v[1].text));
+             const TidalConstituent* known = find_tidal_constituent(v[1].text);
+             if (!known)
+                 refuse(v[1], "--tide", "needs a constituent (" + tidal_constituent_names() + "), found " +
+                                            in_quotes(v[1].text));
              for (const Constituent& c : o.constituents)
-                 if (c.name == v[1].text) refuse(v[1], "--tide", "the constituent " + c.name + " is given twice");
+                 if (c.name == known->name) refuse(v[1], "--tide", "the constituent " + c.name + " is given twice");
              o.tide_side = s;
              o.tide_origin = v[0].origin;
-             o.constituents.push_back({v[1].text, not_negative(v[2], "--tide"), number(v[3], "--tide")});
+             o.constituents.push_back(
+                 {known->name, not_negative(v[2], "--tide"), number(v[3], "--tide"), v[1].origin});
+         }},
+        {"--tide-phases", {"start|greenwich"},
+         "How the phases of --tide read: at the start of the run (start, the default), or as\n"
+         "Greenwich phase lags (greenwich), the harmonic constants of tidal atlases and tide-gauge\n"
+         "analyses. With greenwich the model adds each constituent's equilibrium argument for the\n"
+         "start and its nodal factor and angle; give the start with --start. Example:\n"
+         "--tide-phases greenwich",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v[0].text != "start" && v[0].text != "greenwich")
+                 refuse(v[0], "--tide-phases", "needs start or greenwich, found " + in_quotes(v[0].text));
+             o.greenwich = v[0].text == "greenwich";
+             o.greenwich_origin = v[0].origin;
+         }},
+        {"--start", {"DATE", "TIME"},
+         "Date and time of the start of the run, YYYY-MM-DD (1969 to 2068) and HH:MM or hours\n"
+         "(6.5), on the clock of --time-zone. Example: --start 2024-03-15 06:30",
+         [](CaseOptions& o, const std::vector<Word>& v) { o.start = start_date(v[0], v[1]); }},
+        {"--time-zone", {"HOURS"},
+         "With --tide-phases greenwich: hours by which the clock of --start is ahead of UTC\n"
+         "(default 0, UTC; -5 for UTC-5). Example: --time-zone -5",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const double hours = number(v[0], "--time-zone");
+             if (!(hours >= -12.0 && hours <= 14.0))
+                 refuse(v[0], "--time-zone", "needs hours from UTC between -12 and 14, found " + in_quotes(v[0].text));
+             o.time_zone = hours;
+             o.time_zone_origin = v[0].origin;
+         }},
+        {"--nodal-update", {"start|daily"},
+         "With --tide-phases greenwich: nodal factors and angles for the start of the run (start,\n"
+         "the default) or for each day of the run (daily, for runs of months). Example:\n"
+         "--nodal-update daily",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v[0].text != "start" && v[0].text != "daily")
+                 refuse(v[0], "--nodal-update", "needs start or daily, found " + in_quotes(v[0].text));
+             o.nodal_daily = v[0].text == "daily";
+             o.nodal_origin = v[0].origin;
          }},
         {"--level", {"SIDE", "FILE"},
          "A water-level boundary on the water cells along a side: FILE holds lines of time (hours\n"
@@ -407,6 +481,22 @@ void check_options(const CaseOptions& o)
     if (o.raster.empty() && !o.shape) fail(command_line, "give a bathymetry: --raster FILE or --shape NAME");
     if (!o.raster.empty() && o.shape)
         fail(o.shape_origin, "--shape and its options cannot go with --raster " + in_quotes(o.raster));
+    for (const Constituent& c : o.constituents) {
+        const bool in_table = std::find(std::begin(kConstituentNames), std::end(kConstituentNames), c.name) !=
+                              std::end(kConstituentNames);
+        if (!in_table && !o.greenwich)
+            fail(c.origin, "--tide: " + c.name + " is not one of the eight constituents whose phases count from the "
+                           "start of the run (M2, S2, N2, K2, K1, O1, M4, M6); give Greenwich phase lags with "
+                           "--tide-phases greenwich and the start with --start");
+    }
+    if (o.greenwich && o.constituents.empty())
+        fail(o.greenwich_origin, "--tide-phases greenwich: there is no tide to apply it to (add --tide)");
+    if (o.greenwich && !o.start)
+        fail(o.greenwich_origin, "--tide-phases greenwich needs the date and time of the start: --start YYYY-MM-DD HH:MM");
+    if (o.time_zone && !o.greenwich)
+        fail(o.time_zone_origin, "--time-zone only places the start against Greenwich phases: add --tide-phases greenwich");
+    if (o.nodal_daily && !o.greenwich)
+        fail(o.nodal_origin, "--nodal-update only applies to Greenwich phases: add --tide-phases greenwich");
     if (o.output_every > o.duration)
         fail(command_line, "--output-every " + plain_number(o.output_every) + " h is longer than the run of " + plain_number(o.duration) + " h (--duration)");
 }
@@ -431,6 +521,18 @@ std::string help_text()
         std::istringstream lines(o.help);
         for (std::string line; std::getline(lines, line);) out << "      " << line << '\n';
     }
+    out << "\nTidal constituents with --tide-phases greenwich:\n ";
+    std::size_t column = 1;
+    for (const TidalConstituent& c : tidal_constituent_table()) {
+        const std::size_t width = std::char_traits<char>::length(c.name) + 1;
+        if (column + width > 78) {
+            out << "\n ";
+            column = 1;
+        }
+        out << ' ' << c.name;
+        column += width;
+    }
+    out << '\n';
     out << "\nBoundaries lie on the water cells of the grid's outermost row or column on their side\n"
            "(north is the last row, south the first). A cell already taken by a boundary given\n"
            "before (the tide first, then the levels, then the discharges) is left out of a later\n"

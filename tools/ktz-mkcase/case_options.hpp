@@ -16,16 +16,28 @@ enum class Side { north, east, south, west };
 const char* side_name(Side side);          // "north", ...
 bool parse_side(const std::string& word, Side& side);
 
-// One tidal constituent of the constituent block: its name (one of the model's eight), amplitude
-// (m) and phase (degrees, relative to the start of the run).
+// One tidal constituent of the constituent block: its name as the model's table writes it,
+// amplitude (m) and phase (degrees: relative to the start of the run, or the Greenwich phase lag
+// with --tide-phases greenwich).
 struct Constituent {
     std::string name;
     double amplitude = 0.0;
     double phase = 0.0;
+    Origin origin{}; // where the option was given
 };
 
-// The eight constituents the model knows, in the order of its constituent slots.
+// The eight constituents of the model's fixed table, in the order of its constituent slots. Any
+// other constituent needs Greenwich phase lags (the harmonic-constants card).
 inline constexpr const char* kConstituentNames[8] = {"M2", "S2", "N2", "K2", "K1", "O1", "M4", "M6"};
+
+// The start of the run: a calendar date and an hour of the day on the clock of the time zone.
+struct StartDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    double hour = 0.0;
+    Origin origin;
+};
 
 // A water-level or discharge boundary on one side, its series in a two-column text file.
 struct SeriesBoundary {
@@ -48,6 +60,13 @@ struct CaseOptions {
     std::optional<Side> tide_side;
     Origin tide_origin;
     std::vector<Constituent> constituents;
+    bool greenwich = false;             // --tide-phases greenwich: phases are Greenwich phase lags
+    Origin greenwich_origin;
+    std::optional<StartDate> start;     // --start
+    std::optional<double> time_zone;    // --time-zone: hours the start's clock is ahead of UTC
+    Origin time_zone_origin;
+    bool nodal_daily = false;           // --nodal-update daily
+    Origin nodal_origin;
     std::vector<SeriesBoundary> levels;
     std::vector<SeriesBoundary> discharges;
 
