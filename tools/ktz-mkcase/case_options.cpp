@@ -591,12 +591,6 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
 
 } // namespace
 
-int CaseOptions::Start::day_of_year() const
-{
-    static constexpr int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    return before[month - 1] + day + (month > 2 && year % 4 == 0 ? 1 : 0);
-}
-
 const char* side_name(Side side)
 {
     switch (side) {
