@@ -240,6 +240,33 @@ TEST(EnvelopesOfTheProgram, ContinueAcrossAHotStart)
     EXPECT_GT(peak.values[0], 1.0f);
 }
 
+// The envelope file is replaced whole at every write: a name that is another file of the run, or
+// lies in a folder that does not exist, stops the run at set-up, before anything is written.
+TEST(EnvelopesOfTheProgram, NeedAFileOfTheirOwn)
+{
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"sol.h5", "MAXIMUM_ENVELOPES_OUTPUT \"sol.h5\": the file is also the solution file"},
+        {"'./bc.h5'", "the file is also PARAMS_FILE"},
+        {"'nowhere/max.h5'", "the folder \"nowhere\" does not exist"},
+        {"'.'", "names a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto folder = channel_folder();
+        write_channel_control(*folder, "run.ktcards",
+                              std::string("DURATION_RUN 1\nPARAMS_FILE bc.h5\nMAXIMUM_ENVELOPES_OUTPUT ") + c.file +
+                                  "\n");
+        const test::ProcessResult r = folder->run("run.ktcards");
+        EXPECT_NE(r.status, 0) << r.console;
+        const std::string diag = folder->text_of("KTZ_DIAG.TXT");
+        EXPECT_NE(diag.find(c.message), std::string::npos) << diag;
+        EXPECT_FALSE(std::filesystem::exists(folder->file("sol.h5"))) << "nothing written";
+    }
+}
+
 TEST(EnvelopesOfTheProgram, WithoutTheCardNothingChanges)
 {
     const auto with = channel_folder();
