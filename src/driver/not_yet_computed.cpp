@@ -29,7 +29,6 @@ template <int Formulation> bool formulation(const Settings& s)
 // clang-format off
 const NotYetComputed table[] = {
     {"SED_TRANS_FORMULATION NET", "non-equilibrium sediment transport", formulation<FORMULATION_NET>},
-    {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
     {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on

@@ -53,6 +53,16 @@ float suspended_concentration(const Model& m, int i)
 {
     return m.transport.suspended.record.c(i);
 }
+// The suspended mud of a cohesive run as a mass concentration (mg/l), with the run's sediment
+// density, as in the solution file.
+float cohesive_concentration(const Model& m, int i)
+{
+    return static_cast<float>(1000.0 * m.settings.sediment_density * m.transport.cohesive.record.c(i));
+}
+float cohesive_bed_stress(const Model& m, int i)
+{
+    return m.transport.cohesive.tau(i);
+}
 float x_transport_rate(const Model& m, int i)
 {
     return static_cast<float>(m.transport.qsx(i));
@@ -164,8 +174,15 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
         }
         if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
             open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold);
-        // The cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") follows here with the
-        // cohesive sediment.
+
+        if (!m.transport.cohesive.record.c.empty()) {
+            set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
+                         s.time_series_increment);
+            open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_conc.txt"),
+                      cohesive_concentration, cold);
+            open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_tau.txt"), cohesive_bed_stress,
+                      cold);
+        }
 
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",

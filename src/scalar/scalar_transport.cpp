@@ -160,7 +160,9 @@ void advect_and_diffuse(ScalarRecord& r, const Model& m, double interval)
         switch (r.face_diffusivity) {
         case FaceDiffusivity::smaller: cell_face_fluxes<FaceDiffusivity::smaller>(r, m, interval); break;
         case FaceDiffusivity::mean: cell_face_fluxes<FaceDiffusivity::mean>(r, m, interval); break;
-        case FaceDiffusivity::wet_mean: cell_face_fluxes<FaceDiffusivity::wet_mean>(r, m, interval); break;
+        case FaceDiffusivity::mean_where_both_mix:
+            cell_face_fluxes<FaceDiffusivity::mean_where_both_mix>(r, m, interval);
+            break;
         }
         #pragma omp single
         ghost_face_fluxes(r, m.cells, interval);
@@ -216,6 +218,8 @@ CarriedScalars carried_scalars(Model& m)
         carried.records[static_cast<std::size_t>(carried.count++)] = &m.salinity.record;
     if (m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_AD)
         carried.records[static_cast<std::size_t>(carried.count++)] = &m.transport.suspended.record;
+    if (!m.transport.cohesive.record.c.empty())
+        carried.records[static_cast<std::size_t>(carried.count++)] = &m.transport.cohesive.record;
     return carried;
 }
 

@@ -52,7 +52,7 @@ double holding_depth(const Model& m, int i)
 void initialize_advection_diffusion(Model& m)
 {
     SuspendedSediment& sus = m.transport.suspended;
-    initialize_scalar_record(sus.record, m, 0.0f, FaceDiffusivity::wet_mean);
+    initialize_scalar_record(sus.record, m, 0.0f, FaceDiffusivity::mean_where_both_mix);
     const int n = m.cells.ncells_all;
     sus.erosion.resize(n, 0.0f);
     sus.deposition.resize(n, 0.0f);

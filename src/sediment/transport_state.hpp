@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/cell_array.hpp"
-#include "scalar/scalar_state.hpp"
+#include "sediment/cohesive_state.hpp"
 
 namespace ktz {
 
@@ -79,6 +79,8 @@ struct Transport {
     SuspendedSediment suspended;
 
     SedimentConstants constants;
+    // Cohesive sediment (FORMULATION_COHES): sized only in a cohesive run.
+    Cohesive cohesive;
     // The formulation chosen by SED_TRANS_FORMULATION, or nullptr when none computes transport.
     const TransportFormulation* formulation = nullptr;
 };
