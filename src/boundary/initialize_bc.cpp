@@ -13,6 +13,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -98,7 +99,7 @@ double bc_run_end(const Model& m)
 
 void initialize_bc(Model& m, Reporter& rep)
 {
-    if (is_cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
+    if (is_cold_start(m.settings) && writes_files(m)) delete_earlier_outputs(m.settings, rep);
     check_constituent_block(m.settings);
     const Settings& s = m.settings;
     if (!s.tidal_harmonic_constants && (s.tidal_time_zone != 0.0 || s.tidal_nodal_update != "START"))

@@ -17,6 +17,7 @@
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 #include "output/zarn_helpers.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/sediment.hpp"
 #include "salinity/salinity.hpp"
 #include "structures/structures.hpp"
@@ -53,6 +54,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     count_grid_cells_and_d50(m, rep);                // grid size and the per-grid-cell grain size
     compute_derived_switches(m, rep);
     read_grid_zarn(m, rep);                          // grid, cell numbering, neighbours, geometry
+    decompose_grid(m);                               // this process's band of rows (several processes)
     initialize_hydro(m);                             // solver arrays and the cold-start levels
     check_structure_cells(m.settings, m.cells);      // rubble mounds and culverts on water cells
     print_status(m, rep);                            // setup information
@@ -76,6 +78,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     warn_unmet_hot_starts(m, compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep),
                           rep);
     if (m.settings.global_statistics) init_sim_stats(m, rep); // statistics sums
+    refuse_undecomposed_processes(m);                // what several processes cannot compute yet
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
 }
@@ -147,6 +150,7 @@ void finish_run(Model& m, Reporter& rep)
         if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
         write_steering_data(m, rep);
     }
+    if (m.outputs.envelopes.on) gather_outputs_to_root(m);
     write_envelopes(m, m.clock.timehrs, rep);
     rep.console("");
 }

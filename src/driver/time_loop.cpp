@@ -15,6 +15,7 @@
 #include "model/stop_signal.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/sediment.hpp"
 #include "salinity/salinity.hpp"
 
@@ -76,7 +77,8 @@ std::string elapsed_time_line(std::string_view label, double seconds)
 
 void stop_if_signalled(const Model& m, Reporter& rep)
 {
-    const int signal = stop_signal_received();
+    // On several processes all of them stop after the same step.
+    const int signal = agreed_stop_signal(m, stop_signal_received());
     if (signal == 0) return;
     const Clock& clock = m.clock;
     rep.both(" RUN STOPPED BY " + signal_name(signal) + " AT MODEL TIME " + fixed(clock.timehrs, 4) +
@@ -86,7 +88,8 @@ void stop_if_signalled(const Model& m, Reporter& rep)
 }
 
 // Outputs come before the flow update on purpose: a step writes the state the previous step
-// left. The routines of the processes join the step at their places as they are built.
+// left. The routines of the processes join the step at their places as they are built. On several
+// processes the halos are refreshed after the pass that last writes a field a neighbour reads.
 void advance_one_step(Model& m, Reporter& rep)
 {
     StepProfile& p = m.profile; // times each routine when KTZ_PROFILE is set
@@ -96,10 +99,12 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WSE_BC, [&] { update_wse_bc(m); });             // water-level and tidal boundaries
     p.time(ROUTINE_Q_BC, [&] { update_q_bc(m); });                 // flow boundaries
     p.time(ROUTINE_UV_FROM_QXQY, [&] { update_uv_from_qxqy(m); }); // face velocities from the face flows
+    exchange_halos(m, HaloPoint::face_velocities);
     p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); });      // wave forces on the faces
     p.time(ROUTINE_WAVES, [&] { update_waves(m); });               // wave heights, periods and directions
     // flows and velocities beyond the boundaries
     p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
+    exchange_halos(m, HaloPoint::boundary_faces);
 
     // Outputs of the state the previous step left
     p.time(ROUTINE_GLOBAL_OUTPUTS, [&] { write_global_outputs_mb(m, rep); }); // solution file
@@ -108,9 +113,12 @@ void advance_one_step(Model& m, Reporter& rep)
     // Flow
     p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });              // wind stress and atmospheric pressure
     p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
+    exchange_halos(m, HaloPoint::friction);
     p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
     p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter
+    exchange_halos(m, HaloPoint::face_flows);
     p.time(ROUTINE_WSE, [&] { update_wse(m); });                     // continuity: new water levels
+    exchange_halos(m, HaloPoint::levels);
     p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
 
     // Transport
