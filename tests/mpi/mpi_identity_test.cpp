@@ -1,7 +1,7 @@
 // A run on several processes gives the serial program's results bit for bit: a tidal bay with a
 // river, an island and a beach that floods and dries, run by the serial program and by mpirun on
 // 1, 2 and 3 processes, leaves the same solution, envelope and hot-start datasets (compared by
-// h5diff, value for value: the files' own HDF5 bookkeeping may differ) and the same observation
+// h5diff, value for value: the files' own HDF5 bookkeeping and their GUIDs differ) and the same observation
 // files byte for byte; a run continued on 2 processes from a hot start matches the serial
 // continuation; and a case with a process not yet split over processes stops with its message.
 #include <gtest/gtest.h>
@@ -33,13 +33,16 @@ test::BasinSpec bay()
 }
 
 // The bay's boundary files and control file `name`: a water level on the west edge that rises
-// 0.6 m and falls back, a river of 3 m3/s per face entering across two faces of the north edge
+// 0.6 m and falls back, a level of its own on the beach cell north of the headland (which takes
+// the flow of its south face from the cell north of it: on 3 processes, from the next band), a river of 3 m3/s per face entering across two faces of the north edge
 // (onto the beach, dry at first), outputs every 0.25 h, observation cells in every band, maximum
 // envelopes and hot starts. `cards` add to or change them.
 void write_case(const test::RunFolder& run, const std::string& name, const std::string& cards)
 {
     write_water_level_string(run.file("bc.h5"), "West", run.column_ids(1, 1, 9), {0.0, 0.5, 1.0, 1.5},
                              {0.0, 0.6, -0.2, 0.3});
+    write_multi_water_level_string(run.file("bc.h5"), "East", {run.grid_id(7, 3)}, {0.0, 0.5, 1.0, 1.5},
+                                   {{0.8, 0.9, 0.7, 0.8}});
     write_discharge_string(run.file("bc.h5"), "River", {run.grid_id(6, 9), run.grid_id(7, 9)}, {0.0, 1.5},
                            {-3.0, -3.0});
     run.write_control(name, "HYDRO_TIMESTEP 5\n"
@@ -47,6 +50,7 @@ void write_case(const test::RunFolder& run, const std::string& name, const std::
                             "DURATION_RAMP 0.05\n"
                             "DRYING_DEPTH 0.05\n"
                             "HDRIVER_CELLSTRING bc.h5 'West'\n"
+                            "MULTI_HDRIVER_CELLSTRING bc.h5 'East'\n"
                             "QDRIVER_CELLSTRING bc.h5 'River'\n"
                             "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
                             "GLOBAL_VELOCITY_OUTPUT bay_sol.h5 'Datasets/Solution/vel'\n"
@@ -69,7 +73,7 @@ void write_case(const test::RunFolder& run, const std::string& name, const std::
                                 cards);
 }
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::string console;
 };
@@ -78,7 +82,7 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // Runs `program` in `dir` on `control`: directly, or under mpirun on `processes` processes (one
 // thread each: the machine may have fewer cores than processes).
-Run run_in(const fs::path& dir, const std::string& control, int processes, const std::string& program)
+RunResult run_in(const fs::path& dir, const std::string& control, int processes, const std::string& program)
 {
     std::string command = "cd " + quoted(dir.string()) + " && OMP_NUM_THREADS=1 ";
     if (processes > 0) {
@@ -91,17 +95,18 @@ Run run_in(const fs::path& dir, const std::string& control, int processes, const
 }
 
 // The serial program's run (the reference) and the MPI program's on `processes` processes.
-Run run_serial(const fs::path& dir, const std::string& control) { return run_in(dir, control, 0, KTZ_REFERENCE_KTZFLOW); }
-Run run_mpi(const fs::path& dir, const std::string& control, int processes)
+RunResult run_serial(const fs::path& dir, const std::string& control) { return run_in(dir, control, 0, KTZ_REFERENCE_KTZFLOW); }
+RunResult run_mpi(const fs::path& dir, const std::string& control, int processes)
 {
     return run_in(dir, control, processes, KTZFLOW_EXE);
 }
 
-// h5diff's verdict on two files: "" when every dataset and attribute holds the same values.
+// h5diff's verdict on two files: "" when every dataset and attribute holds the same values. The
+// GUID every new file is given is its own.
 std::string h5diff(const fs::path& a, const fs::path& b)
 {
     const std::string out = (b.parent_path() / "h5diff.txt").string();
-    const int status = std::system(("h5diff " + quoted(a.string()) + " " + quoted(b.string()) + " >" + quoted(out) + " 2>&1").c_str());
+    const int status = std::system(("h5diff --exclude-path /Datasets/Guid " + quoted(a.string()) + " " + quoted(b.string()) + " >" + quoted(out) + " 2>&1").c_str());
     return status == 0 ? "" : test::read_text(out) + " (status " + std::to_string(status) + ")";
 }
 
@@ -125,7 +130,7 @@ TEST(MpiIdentity, OneTwoAndThreeProcessesGiveTheSerialResults)
 {
     const test::RunFolder reference(bay());
     write_case(reference, "bay.ktcards", "");
-    const Run serial = run_serial(reference.path(), "bay.ktcards");
+    const RunResult serial = run_serial(reference.path(), "bay.ktcards");
     ASSERT_EQ(serial.status, 0) << serial.console;
     ASSERT_FALSE(test::reports_a_fault(serial.console)) << serial.console;
 
@@ -133,7 +138,7 @@ TEST(MpiIdentity, OneTwoAndThreeProcessesGiveTheSerialResults)
         SCOPED_TRACE(std::to_string(processes) + " processes");
         const test::RunFolder run(bay());
         write_case(run, "bay.ktcards", "");
-        const Run parallel = run_mpi(run.path(), "bay.ktcards", processes);
+        const RunResult parallel = run_mpi(run.path(), "bay.ktcards", processes);
         ASSERT_EQ(parallel.status, 0) << parallel.console;
         EXPECT_FALSE(test::reports_a_fault(parallel.console)) << parallel.console;
         EXPECT_EQ(parallel.console.find("SUCCESS:"), parallel.console.rfind("SUCCESS:"))
@@ -155,9 +160,9 @@ TEST(MpiIdentity, AContinuationOnTwoProcessesGivesTheSerialResults)
         write_case(*run, "more.ktcards", "INITIAL_STARTUP_FILE hot.h5\n");
         fs::copy_file(first.path() / "hot.h5", run->path() / "hot.h5");
     }
-    const Run serial = run_serial(serial_dir.path(), "more.ktcards");
+    const RunResult serial = run_serial(serial_dir.path(), "more.ktcards");
     ASSERT_EQ(serial.status, 0) << serial.console;
-    const Run parallel = run_mpi(parallel_dir.path(), "more.ktcards", 2);
+    const RunResult parallel = run_mpi(parallel_dir.path(), "more.ktcards", 2);
     ASSERT_EQ(parallel.status, 0) << parallel.console;
     for (const char* name : {"bay_sol.h5", "bay_max.h5", "AUTO_HOTSTART.H5"})
         EXPECT_EQ(h5diff(serial_dir.path() / name, parallel_dir.path() / name), "") << name;
@@ -168,7 +173,7 @@ TEST(MpiIdentity, WhatIsNotSplitOverProcessesYetStopsWithItsMessage)
 {
     const test::RunFolder run(bay());
     write_case(run, "bay.ktcards", "CALC_SALINITY ON\n");
-    const Run parallel = run_mpi(run.path(), "bay.ktcards", 2);
+    const RunResult parallel = run_mpi(run.path(), "bay.ktcards", 2);
     EXPECT_NE(parallel.status, 0);
     const std::string diag = test::read_text(run.path() / "KTZ_DIAG.TXT");
     EXPECT_NE(diag.find("ERROR: salinity transport (CALC_SALINITY) cannot run on 2 processes yet"),
