@@ -30,6 +30,7 @@
 //
 //   ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]
 //             [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]
+//             [--formulation WATANABE]
 //             [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
@@ -86,24 +87,24 @@ std::string base_name(int n)
 
 // ---- The processes ---------------------------------------------------------------------------
 
-std::string no_cards(int, int)
+std::string no_cards(int)
 {
     return "";
 }
 
-std::string wind_curve_cards(int n, int)
+std::string wind_curve_cards(int n)
 {
     return "WIND_INPUT_CURVE '" + base_name(n) + "_wind.h5' 'Wind'\n";
 }
 
-std::string oceanweather_cards(int n, int)
+std::string oceanweather_cards(int n)
 {
     const std::string base = base_name(n);
     return "OCEANWEATHER_WIND_FILE '" + base + ".win'\nOCEANWEATHER_XY_FILE '" + base +
            ".xy'\nOCEANWEATHER_PRES_FILE '" + base + ".pre'\n";
 }
 
-std::string wave_cards(int n, int)
+std::string wave_cards(int n)
 {
     struct Field {
         const char* card;
@@ -120,14 +121,14 @@ std::string wave_cards(int n, int)
     return out.str();
 }
 
-std::string salinity_cards(int, int)
+std::string salinity_cards(int)
 {
     return "CALC_SALINITY ON\nSALINITY_IC 30\n";
 }
 
-// The cards of a sediment formulation with its transport and bed update every `interval` steps;
-// `own` are the formulation's own cards.
-std::string sediment_cards(const std::string& formulation, int interval, const std::string& own)
+// The cards of a sediment formulation (its SED_TRANS_FORMULATION word and its own cards) with its
+// transport and bed update every `interval` steps.
+std::string sediment_cards(const std::string& formulation, const std::string& own, int interval)
 {
     std::ostringstream out;
     out << "CALC_SEDIMENT_TRANSPORT ON\n"
@@ -137,14 +138,9 @@ std::string sediment_cards(const std::string& formulation, int interval, const s
     return out.str();
 }
 
-std::string watanabe_cards(int, int interval)
-{
-    return sediment_cards("WATANABE", interval, "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n");
-}
-
 // A breakwater of porous rock along the row at three quarters of the basin, over its middle half
 // (n / 2 cells, grid cells numbered row by row from 1), its crest 1 m under the datum.
-std::string structure_cards(int n, int)
+std::string structure_cards(int n)
 {
     const int row = 3 * n / 4;
     std::ostringstream out;
@@ -157,7 +153,7 @@ std::string structure_cards(int n, int)
 
 // The statistics write into the solution file at the end of their window, an hour in: beyond the
 // timed steps, so the cost measured is that of the sampling.
-std::string statistics_cards(int n, int)
+std::string statistics_cards(int n)
 {
     return "GLOBAL_WATER_LEVEL_OUTPUT '" + base_name(n) + "_sol.h5'\nGLOBAL_STATISTICS 0 1 0.00125\n";
 }
@@ -265,34 +261,39 @@ bool statistics_on(const ktz::Model& m)
 }
 
 // A process the benchmark can switch on: its word, what the tables call it, its cards for the n x n
-// basin (and a transport interval in steps, for the sediment formulations), the inputs it needs
-// written once per size, whether the hot start must carry a state of its own, and the test that it
-// ran.
+// basin, the inputs it needs written once per size, whether the hot start must carry a state of its
+// own, and the test that it ran. A sediment formulation has no cards function but its
+// SED_TRANS_FORMULATION word and own cards, and runs at a transport interval.
 struct Process {
     const char* word;
     const char* label;
-    std::string (*cards)(int n, int interval);
+    std::string (*cards)(int n);
     void (*prepare)(int n); // nullptr: no inputs of its own
-    bool sediment;          // a sediment formulation, run at a transport interval
     bool own_hotstart;      // the hot start carries its state
     bool (*computed)(const ktz::Model&);
+    const char* formulation = nullptr; // a sediment formulation: SED_TRANS_FORMULATION
+    const char* own_cards = "";        // and the formulation's own cards
+    bool sediment() const { return formulation != nullptr; }
 };
 
-// Each process in turn. A sediment formulation joins with one row: its word, its label, a cards
-// function of one line built on `sediment_cards` (its formulation word and own cards), as
-// `watanabe_cards` is, and `sediment_on`. Still to join as they are computed: Lund-RONA ("LUND-RONA"),
-// advection-diffusion ("A-D"), non-equilibrium ("NET") and cohesive ("COHES", whose card file
-// is written by a `prepare` function).
+// Each process in turn. A sediment formulation joins with one row of its word, label, formulation
+// word and own cards, as Watanabe's. Still to join as they are computed (their cards as the
+// formulations' own benchmarks use them):
+//   {"lund-rona", "Lund-RONA sediment transport", nullptr, nullptr, true, sediment_on, "LUND-RONA",
+//    "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"},
+//   the same with "a-d" and "A-D" (advection-diffusion), "net" and "NET" (non-equilibrium), and
+//   "cohesive" and "COHES" with a `prepare` function writing its card file.
 const Process processes[] = {
-    {"hydro", "hydrodynamics alone", no_cards, nullptr, false, false, always},
-    {"wind-curve", "wind curve", wind_curve_cards, prepare_wind_curve, false, false, wind_curve_on},
-    {"oceanweather", "Oceanweather wind and pressure", oceanweather_cards, prepare_oceanweather, false, false,
+    {"hydro", "hydrodynamics alone", no_cards, nullptr, false, always},
+    {"wind-curve", "wind curve", wind_curve_cards, prepare_wind_curve, false, wind_curve_on},
+    {"oceanweather", "Oceanweather wind and pressure", oceanweather_cards, prepare_oceanweather, false,
      oceanweather_on},
-    {"waves", "waves (radiation stress and wave parameters)", wave_cards, prepare_waves, false, false, waves_on},
-    {"salinity", "salinity, every step", salinity_cards, nullptr, false, true, salinity_on},
-    {"watanabe", "Watanabe sediment transport", watanabe_cards, nullptr, true, true, sediment_on},
-    {"structures", "rubble-mound breakwater", structure_cards, nullptr, false, true, structures_on},
-    {"statistics", "statistics, sampled every 9 steps", statistics_cards, nullptr, false, false, statistics_on},
+    {"waves", "waves (radiation stress and wave parameters)", wave_cards, prepare_waves, false, waves_on},
+    {"salinity", "salinity, every step", salinity_cards, nullptr, true, salinity_on},
+    {"watanabe", "Watanabe sediment transport", nullptr, nullptr, true, sediment_on, "WATANABE",
+     "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n"},
+    {"structures", "rubble-mound breakwater", structure_cards, nullptr, true, structures_on},
+    {"statistics", "statistics, sampled every 9 steps", statistics_cards, nullptr, false, statistics_on},
 };
 
 const Process* find_process(const std::string& word)
@@ -312,7 +313,9 @@ struct Case {
 
 std::string case_name(const Case& c)
 {
-    return std::string(c.process->word) + (c.process->sediment ? "/" + std::to_string(c.interval) : "");
+    std::string name = c.process->word;
+    if (c.process->sediment()) name.append("/").append(std::to_string(c.interval));
+    return name;
 }
 
 // ---- Options ---------------------------------------------------------------------------------
@@ -365,9 +368,9 @@ Case parse_case(const std::string& text, const char* option)
             known += std::string(known.empty() ? "" : ", ") + q.word;
         throw std::runtime_error(std::string(option) + " takes " + known + ", found " + text);
     }
-    int interval = 0;
-    if (p->sediment) interval = text.find('/') == std::string::npos ? 1 : int_list(text.substr(text.find('/') + 1)).at(0);
-    if (p->sediment && interval < 1)
+    const std::size_t slash = text.find('/');
+    const int interval = !p->sediment() ? 0 : slash == std::string::npos ? 1 : int_list(text.substr(slash + 1)).at(0);
+    if (p->sediment() && interval < 1)
         throw std::runtime_error(std::string(option) + ": the transport interval of " + word +
                                  " is a number of steps from 1, found " + text);
     return {p, interval};
@@ -385,7 +388,7 @@ std::string hotstart_name(int n, const Process& p)
 std::string control_name(int n, int threads, const Case& c)
 {
     std::string name = base_name(n) + "_t" + std::to_string(threads) + "_" + c.process->word;
-    if (c.process->sediment) name += "_" + std::to_string(c.interval);
+    if (c.process->sediment()) name += "_" + std::to_string(c.interval);
     return name + ".ktcards";
 }
 
@@ -419,7 +422,8 @@ void write_control(const fs::path& dir, int n, int threads, const Case& c, bool 
         << "USE_ADVECTION_TERMS ON\n"
         << "USE_MIXING_TERMS ON\n"
         << "OPENMP_THREADS " << threads << "\n"
-        << c.process->cards(n, c.interval);
+        << (c.process->sediment() ? sediment_cards(c.process->formulation, c.process->own_cards, c.interval)
+                                  : c.process->cards(n));
     if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, *c.process) << "'\n";
 }
 
@@ -557,6 +561,7 @@ void usage()
         words += std::string(words.empty() ? "" : ",") + p.word;
     std::printf("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]\n"
                 "                 [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]\n"
+                "                 [--formulation WATANABE]\n"
                 "                 [--steps N] [--profile] [--dir FOLDER]\n"
                 "processes: %s (a sediment formulation may name its transport interval in steps,\n"
                 "           watanabe/10; every step otherwise)\n",
@@ -574,7 +579,7 @@ void print_summary(int n, const std::vector<int>& threads, const std::vector<Cas
     std::printf("\n");
     for (const Case& c : cases) {
         std::string label = c.process->label;
-        if (c.process->sediment)
+        if (c.process->sediment())
             label += c.interval == 1 ? ", every step" : ", every " + std::to_string(c.interval) + " steps";
         std::printf("  %-13s %-45s", case_name(c).c_str(), label.c_str());
         for (int t : threads) {
@@ -604,6 +609,8 @@ int main(int argc, char** argv)
     int case_n = 0, case_threads = 0, prepare_n = 0;
     std::string one_case;
     fs::path result;
+    std::vector<int> sediment_intervals;                      // of --sediment
+    const Process* formulation = find_process("watanabe"); // of --formulation
     try {
         for (int k = 1; k < argc; ++k) {
             const std::string a = argv[k];
@@ -617,7 +624,7 @@ int main(int argc, char** argv)
                 o.threads = int_list(next());
             else if (a == "--physics") {
                 for (const Process& p : processes)
-                    add_case(o.cases, {&p, p.sediment ? 1 : 0});
+                    add_case(o.cases, {&p, p.sediment() ? 1 : 0});
             } else if (a == "--processes" || a == "--forcing") {
                 for (const std::string& word : word_list(next())) {
                     const Case c = parse_case(word, a.c_str());
@@ -632,9 +639,16 @@ int main(int argc, char** argv)
                 for (int interval : int_list(next())) {
                     if (interval < 0) throw std::runtime_error("--sediment takes steps from 0, found " +
                                                                std::to_string(interval));
-                    add_case(o.cases, interval == 0 ? Case{find_process("hydro"), 0}
-                                                    : Case{find_process("watanabe"), interval});
+                    sediment_intervals.push_back(interval);
                 }
+            } else if (a == "--formulation") {
+                formulation = nullptr;
+                const std::string word = next();
+                for (const Process& p : processes) {
+                    if (p.sediment() && word == p.formulation) formulation = &p;
+                }
+                if (formulation == nullptr)
+                    throw std::runtime_error("--formulation: no sediment case computes " + word);
             } else if (a == "--steps")
                 o.steps = std::stoi(next());
             else if (a == "--profile")
@@ -667,7 +681,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ktz_bench: %s\n", e.what());
         return 1;
     }
-    if (o.cases.empty()) o.cases.push_back({find_process("hydro"), 0});
+    for (int interval : sediment_intervals)
+        add_case(o.cases, interval == 0 ? Case{find_process("hydro"), 0} : Case{formulation, interval});
+    // Without a choice, the hydrodynamics alone; among others, first: they are set against it.
+    const Case hydro{find_process("hydro"), 0};
+    if (o.cases.empty()) o.cases.push_back(hydro);
+    if (const auto at = std::find(o.cases.begin(), o.cases.end(), hydro); at != o.cases.end())
+        std::rotate(o.cases.begin(), at, at + 1);
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
                 "mixing on;\ncase: the process on besides the hydrodynamics (/k: sediment transport and "
@@ -680,7 +700,7 @@ int main(int argc, char** argv)
     for (int n : o.sizes) {
         for (const Case& c : o.cases) {
             if (fs::exists(o.dir / hotstart_name(n, *c.process))) continue;
-            const Case prepared{c.process, c.process->sediment ? 1 : 0};
+            const Case prepared{c.process, c.process->sediment() ? 1 : 0};
             if (run_child({self, "--prepare", std::to_string(n), case_name(prepared), "--dir", o.dir.string()}) !=
                 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin (%s) in %s\n", n, n,
