@@ -280,7 +280,8 @@ struct Process {
 // word and own cards, as Watanabe's. Still to join as they are computed (their cards as the
 // formulations' own benchmarks use them):
 //   {"lund-rona", "Lund-RONA sediment transport", nullptr, nullptr, true, sediment_on, "LUND-RONA",
-//    "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"},
+//    "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"
+//    "CONCENTRATION_PROFILE LUND-RONA\n"},
 //   the same with "a-d" and "A-D" (advection-diffusion), "net" and "NET" (non-equilibrium), and
 //   "cohesive" and "COHES" with a `prepare` function writing its card file.
 const Process processes[] = {
@@ -324,7 +325,7 @@ struct Options {
     std::vector<int> sizes = {500, 1000};
     std::vector<int> threads = {1, 2};
     std::vector<Case> cases; // empty: the hydrodynamics alone
-    int steps = 0; // 0: a default per size, about 1e8 cell-updates
+    int steps = 0;           // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
     fs::path dir; // work folder of the prepared cases
 };
@@ -369,7 +370,9 @@ Case parse_case(const std::string& text, const char* option)
         throw std::runtime_error(std::string(option) + " takes " + known + ", found " + text);
     }
     const std::size_t slash = text.find('/');
-    const int interval = !p->sediment() ? 0 : slash == std::string::npos ? 1 : int_list(text.substr(slash + 1)).at(0);
+    const int interval = !p->sediment()               ? 0
+                         : slash == std::string::npos ? 1
+                                                      : int_list(text.substr(slash + 1)).at(0);
     if (p->sediment() && interval < 1)
         throw std::runtime_error(std::string(option) + ": the transport interval of " + word +
                                  " is a number of steps from 1, found " + text);
@@ -559,13 +562,14 @@ void usage()
     std::string words;
     for (const Process& p : processes)
         words += std::string(words.empty() ? "" : ",") + p.word;
-    std::printf("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]\n"
-                "                 [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]\n"
-                "                 [--formulation WATANABE]\n"
-                "                 [--steps N] [--profile] [--dir FOLDER]\n"
-                "processes: %s (a sediment formulation may name its transport interval in steps,\n"
-                "           watanabe/10; every step otherwise)\n",
-                words.c_str());
+    std::printf(
+        "usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]\n"
+        "                 [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]\n"
+        "                 [--formulation WATANABE]\n"
+        "                 [--steps N] [--profile] [--dir FOLDER]\n"
+        "processes: %s (a sediment formulation may name its transport interval in steps,\n"
+        "           watanabe/10; every step otherwise)\n",
+        words.c_str());
 }
 
 // Per size and team, the CPU time of a step of each case against the hydrodynamics alone.
@@ -609,7 +613,7 @@ int main(int argc, char** argv)
     int case_n = 0, case_threads = 0, prepare_n = 0;
     std::string one_case;
     fs::path result;
-    std::vector<int> sediment_intervals;                      // of --sediment
+    std::vector<int> sediment_intervals;                   // of --sediment
     const Process* formulation = find_process("watanabe"); // of --formulation
     try {
         for (int k = 1; k < argc; ++k) {
@@ -628,17 +632,20 @@ int main(int argc, char** argv)
             } else if (a == "--processes" || a == "--forcing") {
                 for (const std::string& word : word_list(next())) {
                     const Case c = parse_case(word, a.c_str());
-                    if (a == "--forcing" && c.process->prepare == nullptr && std::string(c.process->word) != "hydro")
-                        throw std::runtime_error("--forcing takes none, wind-curve, oceanweather and waves, found " +
-                                                 word);
+                    const std::string forcing = c.process->word;
+                    if (a == "--forcing" && forcing != "hydro" && forcing != "wind-curve" &&
+                        forcing != "oceanweather" && forcing != "waves")
+                        throw std::runtime_error(
+                            "--forcing takes none, wind-curve, oceanweather and waves, found " + word);
                     add_case(o.cases, c);
                 }
             } else if (a == "--salinity") {
                 add_case(o.cases, {find_process("salinity"), 0});
             } else if (a == "--sediment") {
                 for (int interval : int_list(next())) {
-                    if (interval < 0) throw std::runtime_error("--sediment takes steps from 0, found " +
-                                                               std::to_string(interval));
+                    if (interval < 0)
+                        throw std::runtime_error("--sediment takes steps from 0, found " +
+                                                 std::to_string(interval));
                     sediment_intervals.push_back(interval);
                 }
             } else if (a == "--formulation") {
@@ -701,8 +708,8 @@ int main(int argc, char** argv)
         for (const Case& c : o.cases) {
             if (fs::exists(o.dir / hotstart_name(n, *c.process))) continue;
             const Case prepared{c.process, c.process->sediment() ? 1 : 0};
-            if (run_child({self, "--prepare", std::to_string(n), case_name(prepared), "--dir", o.dir.string()}) !=
-                0) {
+            if (run_child({self, "--prepare", std::to_string(n), case_name(prepared), "--dir",
+                           o.dir.string()}) != 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin (%s) in %s\n", n, n,
                              c.process->word, o.dir.c_str());
                 return 1;
@@ -711,9 +718,9 @@ int main(int argc, char** argv)
         std::map<std::pair<int, std::string>, double> cpu_per_step;
         for (int t : o.threads) {
             for (const Case& c : o.cases) {
-                std::vector<std::string> args = {self,         "--case", std::to_string(n),     std::to_string(t),
-                                                 case_name(c), "--dir",  o.dir.string(),        "--result",
-                                                 result_file.string()};
+                std::vector<std::string> args = {
+                    self,    "--case",       std::to_string(n), std::to_string(t),   case_name(c),
+                    "--dir", o.dir.string(), "--result",        result_file.string()};
                 if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
                 if (o.profile) args.push_back("--profile");
                 fs::remove(result_file);
