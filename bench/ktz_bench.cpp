@@ -12,6 +12,7 @@
 //   salinity       salinity 30 ppt in the west rising to 32 ppt in the east, updated every step,
 //                  its density coupled to the flow;
 //   watanabe       Watanabe transport and bed change every k steps (avalanching on);
+//   cohesive       mud of 100 mg/l settling out, transport and bed change every k steps;
 //   structures     a porous rubble-mound breakwater across the middle half of the basin;
 //   statistics     the simulation statistics, sampled every 4.5 s (9 steps).
 // Snapshots and records of the forcings come every 2 minutes of model time (240 steps), far closer
@@ -277,13 +278,12 @@ struct Process {
 };
 
 // Each process in turn. A sediment formulation joins with one row of its word, label, formulation
-// word and own cards, as Watanabe's. Still to join as they are computed (their cards as the
-// formulations' own benchmarks use them):
+// word and own cards, as Watanabe's and the cohesive one. Still to join as they are computed (their
+// cards as the formulations' own benchmarks use them):
 //   {"lund-rona", "Lund-RONA sediment transport", nullptr, nullptr, true, sediment_on, "LUND-RONA",
 //    "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"
 //    "CONCENTRATION_PROFILE LUND-RONA\n"},
-//   the same with "a-d" and "A-D" (advection-diffusion), "net" and "NET" (non-equilibrium), and
-//   "cohesive" and "COHES" with a `prepare` function writing its card file.
+//   and the same with "a-d" and "A-D" (advection-diffusion), "net" and "NET" (non-equilibrium).
 const Process processes[] = {
     {"hydro", "hydrodynamics alone", no_cards, nullptr, false, always},
     {"wind-curve", "wind curve", wind_curve_cards, prepare_wind_curve, false, wind_curve_on},
@@ -293,6 +293,9 @@ const Process processes[] = {
     {"salinity", "salinity, every step", salinity_cards, nullptr, true, salinity_on},
     {"watanabe", "Watanabe sediment transport", nullptr, nullptr, true, sediment_on, "WATANABE",
      "A_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0.05\n"},
+    {"cohesive", "cohesive sediment (mud, 100 mg/l)", nullptr, nullptr, true, sediment_on, "COHES",
+     "COHESIVE_E 1.0\nCOHESIVE_TCRIT_EROSION 1.2\nCOHESIVE_TCRIT_DEPOSITION 0.8\nCOHESIVE_WS_MAX 1.0\n"
+     "COHESIVE_CONC_PEAK 300\nCOHESIVE_CONC_MAX 1000000\n"},
     {"structures", "rubble-mound breakwater", structure_cards, nullptr, true, structures_on},
     {"statistics", "statistics, sampled every 9 steps", statistics_cards, nullptr, false, statistics_on},
 };
@@ -442,7 +445,7 @@ void prepare_inputs(int n, const Process& p)
     std::ofstream(done) << "ready\n";
 }
 
-// The hump (with the salinity, when on) as a hot-start file at time 0, written from a cold start of
+// The hump (with the salinity or the mud, when on) as a hot-start file at time 0, written from a cold start of
 // the same grid and process through the program's start-up.
 void prepare(const fs::path& dir, int n, const Case& c)
 {
@@ -465,6 +468,10 @@ void prepare(const fs::path& dir, int n, const Case& c)
         h.eta(i) = kHump * std::exp(-(x * x + y * y) / (2.0 * sigma * sigma));
         if (m.settings.calc_salinity)
             m.salinity.record.c(i) = static_cast<float>(30.0 + 2.0 * (cells.col(i) - 0.5) / n);
+        // Mud of 100 mg/l everywhere, as a volume of solids per volume of water: the currents of
+        // the hump stay below the deposition threshold, so it settles.
+        if (m.transport.cohesive.record.c.size() > 0)
+            m.transport.cohesive.record.c(i) = static_cast<float>(100e-3 / m.settings.sediment_density);
     }
     for (int k = cells.ncells + 1; k <= cells.ncells_all; ++k)
         h.eta(k) = h.eta(cells.donor_of(k));
