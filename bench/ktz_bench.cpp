@@ -445,8 +445,8 @@ void prepare_inputs(int n, const Process& p)
     std::ofstream(done) << "ready\n";
 }
 
-// The hump (with the salinity or the mud, when on) as a hot-start file at time 0, written from a cold start of
-// the same grid and process through the program's start-up.
+// The hump (with the salinity or the mud, when on) as a hot-start file at time 0, written from a cold start
+// of the same grid and process through the program's start-up.
 void prepare(const fs::path& dir, int n, const Case& c)
 {
     fs::create_directories(dir);
@@ -470,7 +470,7 @@ void prepare(const fs::path& dir, int n, const Case& c)
             m.salinity.record.c(i) = static_cast<float>(30.0 + 2.0 * (cells.col(i) - 0.5) / n);
         // Mud of 100 mg/l everywhere, as a volume of solids per volume of water: the currents of
         // the hump stay below the deposition threshold, so it settles.
-        if (m.transport.cohesive.record.c.size() > 0)
+        if (!m.transport.cohesive.record.c.raw().empty())
             m.transport.cohesive.record.c(i) = static_cast<float>(100e-3 / m.settings.sediment_density);
     }
     for (int k = cells.ncells + 1; k <= cells.ncells_all; ++k)
