@@ -31,7 +31,7 @@
 //
 //   ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]
 //             [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]
-//             [--formulation WATANABE]
+//             [--formulation WATANABE|LUND-RONA|A-D]
 //             [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
@@ -278,12 +278,7 @@ struct Process {
 };
 
 // Each process in turn. A sediment formulation joins with one row of its word, label, formulation
-// word and own cards, as Watanabe's and the cohesive one. Still to join as they are computed (their
-// cards as the formulations' own benchmarks use them):
-//   {"lund-rona", "Lund-RONA sediment transport", nullptr, nullptr, true, sediment_on, "LUND-RONA",
-//    "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"
-//    "CONCENTRATION_PROFILE LUND-RONA\n"},
-//   and the same with "a-d" and "A-D" (advection-diffusion), "net" and "NET" (non-equilibrium).
+// word and own cards. Still to join as it is computed: "net" and "NET" (non-equilibrium).
 const Process processes[] = {
     {"hydro", "hydrodynamics alone", no_cards, nullptr, false, always},
     {"wind-curve", "wind curve", wind_curve_cards, prepare_wind_curve, false, wind_curve_on},
@@ -296,6 +291,10 @@ const Process processes[] = {
     {"cohesive", "cohesive sediment (mud, 100 mg/l)", nullptr, nullptr, true, sediment_on, "COHES",
      "COHESIVE_E 1.0\nCOHESIVE_TCRIT_EROSION 1.2\nCOHESIVE_TCRIT_DEPOSITION 0.8\nCOHESIVE_WS_MAX 1.0\n"
      "COHESIVE_CONC_PEAK 300\nCOHESIVE_CONC_MAX 1000000\n"},
+    {"lund-rona", "Lund-RONA sediment transport", nullptr, nullptr, true, sediment_on, "LUND-RONA",
+     "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nCONCENTRATION_PROFILE LUND-RONA\n"},
+    {"a-d", "advection-diffusion suspended sediment", nullptr, nullptr, true, sediment_on, "A-D",
+     "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nCONCENTRATION_PROFILE LUND-RONA\n"},
     {"structures", "rubble-mound breakwater", structure_cards, nullptr, true, structures_on},
     {"statistics", "statistics, sampled every 9 steps", statistics_cards, nullptr, false, statistics_on},
 };
@@ -572,7 +571,7 @@ void usage()
     std::printf(
         "usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]\n"
         "                 [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]\n"
-        "                 [--formulation WATANABE]\n"
+        "                 [--formulation WATANABE|LUND-RONA|A-D]\n"
         "                 [--steps N] [--profile] [--dir FOLDER]\n"
         "processes: %s (a sediment formulation may name its transport interval in steps,\n"
         "           watanabe/10; every step otherwise)\n",
