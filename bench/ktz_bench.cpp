@@ -583,7 +583,7 @@ void print_summary(int n, const std::vector<int>& threads, const std::vector<Cas
                    const std::map<std::pair<int, std::string>, double>& cpu_per_step)
 {
     std::printf("\n%d x %d basin, CPU ms per step (all threads) against the hydrodynamics alone:\n", n, n);
-    std::printf("  %-13s %-45s", "case", "process");
+    std::printf("  %-13s %-50s", "case", "process");
     for (int t : threads)
         std::printf(" %8s %7s", (std::to_string(t) + " thr").c_str(), "ratio");
     std::printf("\n");
@@ -591,7 +591,7 @@ void print_summary(int n, const std::vector<int>& threads, const std::vector<Cas
         std::string label = c.process->label;
         if (c.process->sediment())
             label += c.interval == 1 ? ", every step" : ", every " + std::to_string(c.interval) + " steps";
-        std::printf("  %-13s %-45s", case_name(c).c_str(), label.c_str());
+        std::printf("  %-13s %-50s", case_name(c).c_str(), label.c_str());
         for (int t : threads) {
             const auto own = cpu_per_step.find({t, case_name(c)});
             const auto hydro = cpu_per_step.find({t, "hydro"});
