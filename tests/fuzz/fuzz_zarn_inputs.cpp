@@ -105,7 +105,7 @@ herr_t add_attribute(hid_t, const char* name, const H5A_info_t*, void* data)
     return 0;
 }
 
-herr_t add_object(hid_t root, const char* name, const H5O_info2_t* info, void* data)
+herr_t add_object(hid_t root, const char* name, const H5O_info_t* info, void* data)
 {
     auto* targets = static_cast<std::vector<Target>*>(data);
     if (info->type == H5O_TYPE_DATASET) targets->push_back({name, ""});
@@ -122,7 +122,7 @@ herr_t add_object(hid_t root, const char* name, const H5O_info2_t* info, void* d
 std::vector<Target> targets_of(hid_t file)
 {
     std::vector<Target> targets;
-    H5Ovisit3(file, H5_INDEX_NAME, H5_ITER_NATIVE, add_object, &targets, H5O_INFO_BASIC);
+    H5Ovisit2(file, H5_INDEX_NAME, H5_ITER_NATIVE, add_object, &targets, H5O_INFO_BASIC);
     return targets;
 }
 
