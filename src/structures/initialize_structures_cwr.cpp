@@ -164,7 +164,7 @@ void set_up_rubble_mounds(Model& m, Reporter& rep)
         for (std::size_t j = 0; j < t.hardbottom_cells.size(); ++j)
             if (t.hardbottom_cells[j] == mound.cell) t.hardbottom_depth[j] = c.depth(mound.cell);
     // The water a transported scalar is held in: the mound cell's new water column.
-    for (ScalarRecord* record : {&m.salinity.record}) {
+    for (ScalarRecord* record : {&m.salinity.record, &m.transport.cohesive.record}) {
         if (record->vol.empty()) continue;
         for (const RubbleMoundCell& mound : st.rm_cells) {
             const int i = mound.cell;
