@@ -97,8 +97,12 @@ TEST(DecomposeGrid, TheHaloHoldsEveryNeighbourABandReads)
             for (int k : {c.ncn(i), c.nce(i), c.ncs(i), c.ncw(i), c.ncw(c.ncs(i)), c.nce(c.ncs(i)), c.ncn(c.ncw(i))})
                 EXPECT_TRUE(read(k)) << "cell " << i << " reads " << k;
         }
-        if (rank > 0) EXPECT_EQ(d.recv_below, split(coast(), nranks, rank - 1).parallel.send_above);
-        if (rank < nranks - 1) EXPECT_EQ(d.recv_above, split(coast(), nranks, rank + 1).parallel.send_below);
+        if (rank > 0) {
+            EXPECT_EQ(d.recv_below, split(coast(), nranks, rank - 1).parallel.send_above);
+        }
+        if (rank < nranks - 1) {
+            EXPECT_EQ(d.recv_above, split(coast(), nranks, rank + 1).parallel.send_below);
+        }
         const auto [first, last] = own_cells(m);
         EXPECT_EQ(first, own.first_cell);
         EXPECT_EQ(last, own.last_cell);
