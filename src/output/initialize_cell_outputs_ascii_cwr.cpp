@@ -2,6 +2,8 @@
 // observed quantity, one column per observation cell, a header naming the cells. A hot start
 // appends to the files an earlier run left, so a continued run extends the same series (from the
 // time it continues from: the lines of the earlier run from then on are replaced).
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,10 +86,33 @@ std::string header_line(const std::vector<int>& grid_cells)
     return line;
 }
 
+// Why the run could not write the file `name` (a check asks before the run opens it): "" when it
+// can, otherwise what stands in the way.
+std::string why_not_writable(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(name, error)) {
+        if (fs::is_directory(name, error)) return "it is a folder";
+        return access(name.c_str(), W_OK) == 0 ? std::string() : std::string("the file cannot be written");
+    }
+    const fs::path folder = fs::path(name).parent_path();
+    const std::string shown = folder.empty() ? std::string(".") : folder.string();
+    if (!folder.empty() && !fs::is_directory(folder, error)) return "there is no folder " + full_path(shown);
+    return access(shown.c_str(), W_OK) == 0 ? std::string() : "the folder " + full_path(shown) + " cannot be written";
+}
+
 // A cold start rewrites the file with its header; a hot start appends to an existing file, which
 // the first step cuts back to the lines dated before the time the run continues from.
-void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold)
+void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold,
+               bool check_only)
 {
+    if (check_only) {
+        // A check opens nothing: the file must be one the run can write.
+        if (const std::string why = why_not_writable(name); !why.empty())
+            throw FatalError(kSeeDiag, " ERROR: CANNOT OPEN OBSERVATION FILE " + name + ": " + why);
+        return;
+    }
     ObservationFile file;
     file.name = name;
     file.value = value;
@@ -122,15 +147,15 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
 
     if (!s.flow_obs_cells.empty()) {
         set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);
-        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold);
-        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold);
+        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold, s.check_only);
+        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold, s.check_only);
     }
 
     if (!s.elev_obs_cells.empty()) {
         set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
-        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold);
-        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold);
-        open_file(o.elev_obs, observation_file_name(s.eta_time_series_output, "_eta.txt"), water_level, cold);
+        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold, s.check_only);
+        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold, s.check_only);
+        open_file(o.elev_obs, observation_file_name(s.eta_time_series_output, "_eta.txt"), water_level, cold, s.check_only);
         // The transport rates ("_qsx.txt", "_qsy.txt", named after the water-level file up to its
         // first "_") and the suspended concentration ("_ssed.txt") follow here with the sediment
         // transport; the cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") with the
@@ -139,7 +164,7 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
-            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold);
+            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold, s.check_only);
         }
     }
 }

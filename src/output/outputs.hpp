@@ -16,6 +16,11 @@ class Reporter;
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
+// After the initial state: a WARNING for each output time list of the solution groups that ends
+// before the end of the run (nothing is written after its last time), and for each that holds
+// times off the time steps of the run (such a time is written from the state of the step within
+// half a step of it, under its own time). `nsteps` steps from the clock as it stands.
+void warn_output_list_times(const Model& m, int nsteps, Reporter& rep);
 // After the initial state: a WARNING for each hot start that was asked for but will never be
 // written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
 // two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start that no step meets).
