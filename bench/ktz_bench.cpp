@@ -1,7 +1,8 @@
 // ktz_bench: the speed of the time step on closed square basins.
 //
 // Each case is a closed basin of n x n cells of 10 m, 10 m deep, Manning 0.025, with a Gaussian hump
-// of 0.1 m on the level at its centre, time step 0.5 s, advection and mixing on, no output. The
+// of 0.1 m on the level at its centre, time step 0.5 s, advection and mixing on, no output; with
+// --sediment, Watanabe transport and bed change every k steps (0: the hydrodynamics alone). The
 // case is prepared once per size in the work folder: the grid file by the grid writer, and the
 // initial state (the hump) as a hot-start file by the model's own hot-start writer. The run then
 // starts the way the program does, from a control file naming the grid and the hot start
@@ -10,7 +11,7 @@
 // Every case runs in a process of its own, so that the peak memory of one case (VmHWM of
 // /proc/self/status, start-up included) is not mixed with another's.
 //
-//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]
+//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
 // (cells x steps / seconds), the peak memory in bytes per cell, the CPU seconds of the loop (all
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +56,7 @@ constexpr double kTimestep = 0.5; // s
 struct Options {
     std::vector<int> sizes = {500, 1000};
     std::vector<int> threads = {1, 2};
+    std::vector<int> sediment = {0}; // transport intervals in steps; 0: no sediment transport
     int steps = 0; // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
     fs::path dir; // work folder of the prepared cases
@@ -78,13 +81,15 @@ std::string grid_name(int n)
 {
     return "basin" + std::to_string(n) + "_grid.h5";
 }
-std::string hotstart_name(int n)
+// A run with sediment transport continues from a hot start that holds the transport state.
+std::string hotstart_name(int n, bool sediment)
 {
-    return "basin" + std::to_string(n) + "_hot.h5";
+    return "basin" + std::to_string(n) + (sediment ? "_sed_hot.h5" : "_hot.h5");
 }
-std::string control_name(int n, int threads)
+std::string control_name(int n, int threads, int sediment)
 {
-    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + ".ktcards";
+    return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + "_s" + std::to_string(sediment) +
+           ".ktcards";
 }
 
 // The basin as the grid writer takes it: all water, flat bed.
@@ -102,10 +107,11 @@ ktz::GridSpec basin_grid(int n)
     return g;
 }
 
-void write_control(const fs::path& dir, int n, int threads, bool hot_start)
+// `sediment`: Watanabe transport and bed change every that many steps (0: none), avalanching on.
+void write_control(const fs::path& dir, int n, int threads, int sediment, bool hot_start)
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
-    std::ofstream out(dir / control_name(n, threads));
+    std::ofstream out(dir / control_name(n, threads, sediment));
     out << "KTZ-FLOW 3.75\n"
         << "GRID_FILE '" << grid_name(n) << "'\n"
         << "BATHYMETRY_DATASET '" << grid_name(n) << "' '" << paths.bathymetry_dataset << "'\n"
@@ -117,22 +123,30 @@ void write_control(const fs::path& dir, int n, int threads, bool hot_start)
         << "USE_ADVECTION_TERMS ON\n"
         << "USE_MIXING_TERMS ON\n"
         << "OPENMP_THREADS " << threads << "\n";
-    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n) << "'\n";
+    if (sediment > 0) {
+        out << "CALC_SEDIMENT_TRANSPORT ON\n"
+            << "SED_TRANS_FORMULATION WATANABE\n"
+            << "A_COEFFICIENT_WATANABE 0.5\n"
+            << "THETA_CRITICAL 0.05\n"
+            << "SED_TRAN_CALC_INTERVAL " << sediment * kTimestep << "\n"
+            << "MORPH_UPDATE_INTERVAL " << sediment * kTimestep << "\n";
+    }
+    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, sediment > 0) << "'\n";
 }
 
 // The grid file, and the hump as a hot-start file at time 0, written from a cold start of the
 // same grid through the program's start-up.
-void prepare(const fs::path& dir, int n)
+void prepare(const fs::path& dir, int n, bool sediment)
 {
     fs::create_directories(dir);
     fs::current_path(dir);
-    ktz::write_grid_zarn(grid_name(n), basin_grid(n));
-    write_control(dir, n, 1, false);
+    if (!fs::exists(grid_name(n))) ktz::write_grid_zarn(grid_name(n), basin_grid(n));
+    write_control(dir, n, 1, sediment ? 1 : 0, false);
 
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, 1)}, m, rep);
+    ktz::start_up({control_name(n, 1, sediment ? 1 : 0)}, m, rep);
     const ktz::Cells& c = m.cells;
     ktz::Hydro& h = m.hydro;
     const double centre = n * kCellSize / 2.0;
@@ -144,8 +158,9 @@ void prepare(const fs::path& dir, int n)
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.eta(c.donor_of(k));
-    ktz::write_hotstart_data_zarn(m, hotstart_name(n) + ".part", 0.0, rep);
-    fs::rename(hotstart_name(n) + ".part", hotstart_name(n));
+    const std::string hot = hotstart_name(n, sediment);
+    ktz::write_hotstart_data_zarn(m, hot + ".part", 0.0, rep);
+    fs::rename(hot + ".part", hot);
 }
 
 // CPU seconds of the process, all threads together: on a busy machine a better measure of the
@@ -168,14 +183,14 @@ long peak_memory_bytes()
 }
 
 // One case in this process: start-up from the control file, then `steps` steps timed.
-int run_case(const Options& o, int n, int threads)
+int run_case(const Options& o, int n, int threads, int sediment)
 {
     fs::current_path(o.dir);
-    write_control(o.dir, n, threads, true);
+    write_control(o.dir, n, threads, sediment, true);
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, threads)}, m, rep);
+    ktz::start_up({control_name(n, threads, sediment)}, m, rep);
     m.profile.on = o.profile;
     const int steps = o.steps > 0 ? o.steps : default_steps(n);
 
@@ -193,8 +208,9 @@ int run_case(const Options& o, int n, int threads)
     double volume = 0.0;
     for (int i = 1; i <= m.cells.ncells; ++i)
         volume += m.hydro.eta(i);
-    std::printf("%5dx%-5d %7d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n, m.cells.ncells,
-                threads, steps, seconds, cells * steps / seconds, double(peak) / cells, cpu, volume / cells);
+    std::printf("%5dx%-5d %7d %3d %3d %6d %9.3f %11.3e %9.1f %9.3f   (mean level %.6e m)\n", n, n,
+                m.cells.ncells, threads, sediment, steps, seconds, cells * steps / seconds,
+                double(peak) / cells, cpu, volume / cells);
     if (o.profile) {
         for (const std::string& line : ktz::profile_lines(m.profile))
             std::printf("   %s\n", line.c_str());
@@ -224,7 +240,8 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--steps N] [--profile] [--dir FOLDER]");
+    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] "
+              "[--profile] [--dir FOLDER]");
 }
 
 } // namespace
@@ -234,7 +251,8 @@ int main(int argc, char** argv)
     Options o;
     o.profile = ktz::profile_requested();
     o.dir = fs::temp_directory_path() / "ktz_bench";
-    int case_n = 0, case_threads = 0, prepare_n = 0;
+    int case_n = 0, case_threads = 0, case_sediment = 0, prepare_n = 0;
+    bool prepare_sediment = false;
     try {
         for (int k = 1; k < argc; ++k) {
             const std::string a = argv[k];
@@ -246,27 +264,31 @@ int main(int argc, char** argv)
                 o.sizes = int_list(next());
             else if (a == "--threads")
                 o.threads = int_list(next());
+            else if (a == "--sediment")
+                o.sediment = int_list(next());
             else if (a == "--steps")
                 o.steps = std::stoi(next());
             else if (a == "--profile")
                 o.profile = true;
             else if (a == "--dir")
                 o.dir = fs::absolute(next());
-            else if (a == "--prepare")
+            else if (a == "--prepare") {
                 prepare_n = std::stoi(next());
-            else if (a == "--case") {
+                prepare_sediment = std::stoi(next()) != 0;
+            } else if (a == "--case") {
                 case_n = std::stoi(next());
                 case_threads = std::stoi(next());
+                case_sediment = std::stoi(next());
             } else {
                 usage();
                 return a == "--help" || a == "-h" ? 0 : 2;
             }
         }
         if (prepare_n > 0) {
-            prepare(o.dir, prepare_n);
+            prepare(o.dir, prepare_n, prepare_sediment);
             return 0;
         }
-        if (case_n > 0) return run_case(o, case_n, case_threads);
+        if (case_n > 0) return run_case(o, case_n, case_threads, case_sediment);
     } catch (const ktz::FatalError& e) {
         std::fprintf(stderr, "ktz_bench: %s\n%s\n", e.console_text.c_str(), e.diag_text.c_str());
         return 1;
@@ -276,25 +298,32 @@ int main(int argc, char** argv)
     }
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
-                "mixing on\n");
-    std::printf("%-11s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "steps", "seconds",
-                "updates/s", "bytes/cell", "cpu s");
+                "mixing on;\nsed: Watanabe transport and bed change every that many steps (0: none)\n");
+    std::printf("%-11s %7s %3s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "sed", "steps",
+                "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
     int failures = 0;
     for (int n : o.sizes) {
-        if (!fs::exists(o.dir / hotstart_name(n))) {
-            if (run_child({self, "--prepare", std::to_string(n), "--dir", o.dir.string()}) != 0) {
+        for (bool sediment : {false, true}) {
+            const bool needed = std::any_of(o.sediment.begin(), o.sediment.end(),
+                                            [&](int k) { return (k > 0) == sediment; });
+            if (!needed || fs::exists(o.dir / hotstart_name(n, sediment))) continue;
+            const std::vector<std::string> args = {self, "--prepare", std::to_string(n), sediment ? "1" : "0",
+                                                   "--dir", o.dir.string()};
+            if (run_child(args) != 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin in %s\n", n, n,
                              o.dir.c_str());
                 return 1;
             }
         }
         for (int t : o.threads) {
-            std::vector<std::string> args = {self,    "--case",      std::to_string(n), std::to_string(t),
-                                             "--dir", o.dir.string()};
-            if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
-            if (o.profile) args.push_back("--profile");
-            failures += run_child(args) != 0;
+            for (int k : o.sediment) {
+                std::vector<std::string> args = {self, "--case", std::to_string(n), std::to_string(t),
+                                                 std::to_string(k), "--dir", o.dir.string()};
+                if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
+                if (o.profile) args.push_back("--profile");
+                failures += run_child(args) != 0;
+            }
         }
     }
     return failures == 0 ? 0 : 1;

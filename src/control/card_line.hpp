@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text_tools.hpp"
+
 namespace ktz {
 
 // A card file read whole, so that a list card can read on from the next lines.
@@ -44,9 +46,7 @@ struct CardItems {
 // The items of one line of values.
 CardItems split_card_items(std::string_view line);
 
-// Numbers as the card files write them: an optional sign, digits with an optional decimal point,
-// an optional exponent with E or D. Anything else (names, NaN, Inf, hexadecimal) is refused.
-std::optional<double> parse_real(std::string_view text);
+// Numbers as the card files write them: parse_real (model/text_tools.hpp), and whole numbers.
 std::optional<long long> parse_integer(std::string_view text);
 
 // True for a line that holds no card: empty, beginning with a blank or tab, or whose first item

@@ -43,7 +43,6 @@ CardTable cohesive_file_cards()
     return t;
 }
 
-
 void read_salinity_card_file(const std::string& path, CardContext& x)
 {
     x.s.calc_salinity = true;
@@ -72,10 +71,8 @@ void read_cohesive_card_file(Settings& s, Reporter& rep)
     s.cohesive_conc_peak = 300.0f;
 
     CardContext x{s, rep};
-    const std::string inflow_file = s.cohes_flow_bc_input; // resolved already when the control file named it
     read_cards(read_card_file(path, "cohesive card file"), 0, cohesive_file_cards(), x,
                " WARNING: UNRECOGNIZED CARD: ");
-    if (s.cohes_flow_bc_input != inflow_file) s.cohes_flow_bc_input = in_control_dir(s, s.cohes_flow_bc_input);
 
     if (s.cohesive_conc_peak > s.cohesive_conc_max)
         throw FatalError(kSeeDiag, " COHESIVE ERROR: c_peak cannot be greater than c_max", false);

@@ -12,8 +12,8 @@ constexpr double kFirstCardVersion = 3.5;
 // The input files that the cards name and that are opened after the control file is read (and
 // may also be set by the advanced-options and salinity card files), taken from the control file's
 // folder. The files that a card reads at once (GRID_FILE, PARAMS_FILE, MODIFY_BC_VARIABLE,
-// RF_FILENAME, WIND_INPUT_CURVE) are resolved by their card; output files stay in the working
-// folder.
+// RF_FILENAME, WIND_INPUT_CURVE) and COHES_FLOW_BC_INPUT, which the cohesive card file read later
+// may set again, are resolved by their card; output files stay in the working folder.
 void resolve_input_file_names(Settings& s)
 {
     for (auto* strings : {&s.hdriver_cellstrings, &s.qdriver_cellstrings, &s.multi_hdriver_cellstrings,
@@ -22,12 +22,11 @@ void resolve_input_file_names(Settings& s)
             if (!trim(string.file).empty()) string.file = in_control_dir(s, string.file);
     for (std::string* name : {&s.initial_startup_file, &s.tidal_input_file, &s.oceanweather_wind_file,
                               &s.oceanweather_xy_file, &s.pressure_file, &s.salt_flow_bc_input,
-                              &s.salt_wse_bc_input, &s.cohes_flow_bc_input})
+                              &s.salt_wse_bc_input, &s.synoptic_input_file})
         *name = in_control_dir(s, *name);
-    for (FilePathCard* card : {&s.wind_spatial, &s.salinity_ic_spatial, &s.vegetation_stem_density}) {
+    for (FilePathCard* card : {&s.wind_spatial, &s.salinity_ic_spatial, &s.vegetation_stem_density})
         card->file = in_control_dir(s, card->file);
-        if (card == &s.wind_spatial) card->path = in_control_dir(s, card->path); // a second file
-    }
+    s.wind_spatial.path = in_control_dir(s, s.wind_spatial.path); // WIND_SPATIAL names two files
 }
 
 // The steps after the last line of the control file, in their order.

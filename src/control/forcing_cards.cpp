@@ -52,6 +52,7 @@ void add_forcing_cards(CardTable& t)
     t["SALINITY_IC"] = [](CardLine& c, CardContext& x) { c.read(x.s.salinity_ic); };
     t["SALINITY_IC_SPATIAL"] = [](CardLine& c, CardContext& x) {
         read_file_and_path(c, x.s.salinity_ic_spatial);
+        x.s.salinity_ic_spatial.file = in_control_dir(x.s, x.s.salinity_ic_spatial.file);
         x.s.salinity_ic_spatial_on = true;
     };
     t["SALINITY_CALC_INTERVAL"] = [](CardLine& c, CardContext& x) { c.read(x.s.salinity_calc_interval); };

@@ -161,15 +161,19 @@ void add_sediment_cards(CardTable& t)
         if (const auto hours = c.next_real()) x.s.morph_update_interval = *hours * 3600.0;
     };
     t["MORPH_UPDATE_INTERVAL"] = [](CardLine& c, CardContext& x) { c.read(x.s.morph_update_interval); };
-    // The ramp duration as read so far: a DURATION_RAMP card later in the file does not move it.
+    // ON: morphology from the start, during the ramp; OFF: from the end of the ramp, as the final
+    // DURATION_RAMP gives it (resolved with the derived switches). Of this card and
+    // MORPH_START_TIME the later one read decides.
     t["CALC_MORPH_DURING_RAMP"] = [](CardLine& c, CardContext& x) {
         const std::string word = c.switch_word().substr(0, 2);
-        if (word == "ON") x.s.morph_start_time = x.s.duration_ramp;
-        if (word == "OF") x.s.morph_start_time = 0.0;
+        if (word == "ON") x.s.calc_morph_during_ramp = 1;
+        if (word == "OF") x.s.calc_morph_during_ramp = 0;
     };
     t["MORPH_START_TIME"] = [](CardLine& c, CardContext& x) {
-        if (const auto hours = scalar_card(c, "days", "hours"))
+        if (const auto hours = scalar_card(c, "days", "hours")) {
             x.s.morph_start_time = std::max(0.0, double(*hours));
+            x.s.calc_morph_during_ramp = -1;
+        }
     };
 
     // --- Grain size ---
@@ -306,7 +310,10 @@ void add_sediment_cards(CardTable& t)
         read_output_path(c, x.s.glbl_cohes_tbmax_output);
     };
     t["COHES_FLOW_BC_INPUT"] = [](CardLine& c, CardContext& x) {
+        // Taken from the control file's folder here: the cohesive card file, read after the
+        // control file's names are resolved, sets it too.
         c.read(x.s.cohes_flow_bc_input);
+        x.s.cohes_flow_bc_input = in_control_dir(x.s, x.s.cohes_flow_bc_input);
         x.s.cohes_flow_bc = true;
     };
 }

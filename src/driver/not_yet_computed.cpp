@@ -9,7 +9,7 @@ namespace ktz {
 namespace {
 
 // Whether the run's cards ask for a process: a switch is on, a file is named, a sediment run uses
-// a formulation or an option. Templates, so that a process that leaves the table leaves no unused
+// a formulation. Templates, so that a process that leaves the table leaves no unused
 // function behind.
 template <bool Settings::*Switch> bool on(const Settings& s)
 {
@@ -23,29 +23,15 @@ template <int Formulation> bool formulation(const Settings& s)
 {
     return s.calc_sediment_transport && s.sed_trans_formulation == Formulation;
 }
-template <bool Settings::*Switch> bool sediment_and(const Settings& s)
-{
-    return s.calc_sediment_transport && s.*Switch;
-}
-template <std::string Settings::*File> bool sediment_named(const Settings& s)
-{
-    return s.calc_sediment_transport && !names_nothing(s.*File);
-}
 
 // One line per process not computed yet: the card that asks for it, the process, whether the
 // run's cards ask for it. A process that joins the time step removes its line.
 // clang-format off
 const NotYetComputed table[] = {
-    {"SED_TRANS_FORMULATION WATANABE", "Watanabe sediment transport", formulation<FORMULATION_WATANABE>},
     {"SED_TRANS_FORMULATION LUND-RONA", "Lund-RONA sediment transport", formulation<FORMULATION_LUND_RONA>},
     {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
     {"SED_TRANS_FORMULATION NET", "non-equilibrium sediment transport", formulation<FORMULATION_NET>},
     {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
-    {"CALC_SEDIMENT_TRANSPORT", "bed change (morphology)", on<&Settings::calc_sediment_transport>},
-    {"USE_AVALANCHING", "avalanching", sediment_and<&Settings::use_avalanching>},
-    {"HARDBOTTOM_DATASET", "the hard bottom", sediment_named<&Settings::hardbottom_dataset>},
-    {"CALC_SALINITY or salinity_transport.ktcards", "salinity transport", on<&Settings::calc_salinity>},
-    {"RF_FILENAME", "rainfall and evaporation", on<&Settings::rainfall_on>},
     {"WIND_INPUT_CURVE", "wind forcing", named<&Settings::wind_curve_file>},
     {"WIND_SPATIAL", "wind forcing", [](const Settings& s) { return !names_nothing(s.wind_spatial.file); }},
     {"OCEANWEATHER_WIND_FILE", "wind forcing", named<&Settings::oceanweather_wind_file>},

@@ -19,6 +19,8 @@
 #include "output/outputs.hpp"
 #include "output/run_log.hpp"
 #include "output/zarn_helpers.hpp"
+#include "sediment/sediment.hpp"
+#include "salinity/salinity.hpp"
 
 namespace ktz {
 
@@ -81,11 +83,13 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     rep.attempt([&] { initialize_bc(m, rep); });     // boundary strings and their series
     // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
     initialize_extrapolations_cwr(m);                // face-extrapolation lists
-    // initialize_transport(m, rep);                    sediment transport
+    rep.attempt([&] { initialize_transport(m, rep); }); // sediment transport arrays and the hard bottom
+    rep.attempt([&] { initialize_salinity(m, rep); });  // salinity records (with the transport set-up)
     rep.attempt([&] { initialize_output_lists_cwr(m); });       // solution output times
     rep.attempt([&] { initialize_cell_outputs_ascii_cwr(m); }); // observation-cell files
     // initialize_structures_cwr(m, rep);               rubble mounds and culverts
     if (!rep.attempt([&] { initialize_cold_hot_start_zr_cwr(m, rep); })) return; // initial state
+    rep.attempt([&] { initialize_rain_evap(m); });      // rainfall series, from the hour the run starts in
     if (!timestep) return;
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
     // series must still reach it.
@@ -121,7 +125,7 @@ void choose_control_file(const std::vector<std::string>& args, Settings& s, Repo
     s.control_dir = fileparts(name).directory;
 }
 
-void compute_derived_switches(Model& m, Reporter&)
+void compute_derived_switches(Model& m, Reporter& rep)
 {
     Settings& s = m.settings;
     Clock& clock = m.clock;
@@ -149,8 +153,7 @@ void compute_derived_switches(Model& m, Reporter&)
     }
 
     // The switches of the numerical processes are derived here as they join:
-    // derive_sediment_constants(m);                    grain size, critical Shields parameter, fall velocity
-    // round_transport_intervals(m);                    transport and morphology intervals in whole steps
+    derive_sediment_constants(m, rep); // grain constants, intervals in whole steps, morphology start
 }
 
 void warn_if_no_time_step(const Model& m, int nsteps, Reporter& rep)

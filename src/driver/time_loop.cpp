@@ -15,6 +15,8 @@
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 #include "output/run_log.hpp"
+#include "salinity/salinity.hpp"
+#include "sediment/sediment.hpp"
 
 namespace ktz {
 
@@ -33,7 +35,7 @@ void advance_clock(Clock& clock, const Settings& s)
 {
     clock.timehrs += s.hydro_timestep / 3600.0;
     clock.timesecs += s.hydro_timestep;
-    if (s.rainfall_on) clock.rain_clock = static_cast<float>(clock.rain_clock + s.hydro_timestep);
+    if (s.rainfall_on) clock.rain_clock += s.hydro_timestep;
 }
 
 int compute_nsteps(double run_end_time, double timehrs, double hydro_timestep)
@@ -123,9 +125,9 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
 
     // Transport
-    // update_sedtrans(m, rep);                 sediment transport and bed change
-    // update_salinity(m);                      salinity
-    // if (m.settings.rainfall_on) rain_evap(m);
+    p.time(ROUTINE_SEDTRANS, [&] { update_sedtrans(m, rep); });    // sediment transport and bed change
+    p.time(ROUTINE_SALINITY, [&] { update_salinity(m); }); // salinity, when on
+    if (m.settings.rainfall_on) p.time(ROUTINE_RAIN_EVAP, [&] { rain_evap(m); }); // rainfall and evaporation
 
     // Close the step
     p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state

@@ -6,6 +6,7 @@
 //   read_grid_zarn, then the hydrodynamic set-up    after the derived switches
 //   initialize_cold_hot_start_zr_cwr   last of the initialisers, after the structures
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "model/fatal_error.hpp"
@@ -55,6 +56,12 @@ void count_grid_cells_and_d50(Model& m, Reporter& rep);
 // vegetation density; then the cell mapping. Needs count_grid_cells_and_d50 first. Every input
 // that cannot be read stops the run (FatalError) naming its card, file and item.
 void read_grid_zarn(Model& m, Reporter& rep);
+
+// Time step 1 of a per-grid-cell dataset of the grid file (GRID_FILE) at `path`, named on `card`:
+// one value per grid cell in grid order; values a sparse dataset leaves out are `unset`. A dataset
+// that cannot be opened or read stops the run naming the card, the path and the file.
+std::vector<float> read_grid_cell_dataset(const Model& m, Reporter& rep, const std::string& card,
+                                          const std::string& path, float unset);
 
 // True when INITIAL_STARTUP_FILE names no hot-start file: absent, "DEFAULT" or "NONE" in any case.
 bool is_cold_start(const Settings& s);

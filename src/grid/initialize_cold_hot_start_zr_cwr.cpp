@@ -25,6 +25,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "scalar/scalar_transport.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {
@@ -245,9 +246,13 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
 }
 
-// The optional records, as far as the run keeps them, and the run counters.
+// The run counters and the optional records, as far as the run keeps them. The counters come
+// first: their length tells which processes the saving run had, so a file that lacks a record this
+// run needs is refused with that explanation rather than by the missing record's name.
 void read_optional_records(Model& m, const HotStartFile& hot, int k)
 {
+    read_parms(m, hot, k);
+
     const Settings& s = m.settings;
     const std::size_t cells = static_cast<std::size_t>(m.cells.ncells_all);
     auto open = [&](const char* name) {
@@ -259,16 +264,20 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
 
     // With a WAVE_RSTRESS_DATASET the per-cell arrays of the tidal, MULTI_HDRIVER and
     // MULTI_VDRIVER cell strings (name + ".SGN", ".RAD", ".CELL", ".Q", ".QN", ".ETA", ".DEL",
-    // ".WDTH") come back here, and with sediment transport "BED" into dh, then "ADSS.CONC" or
-    // "NET.CONC" and "COHES.CONC" with each cell's water volume (eta + depth) dx dy: they are read
-    // when the boundary strings and the transport records join the model.
+    // ".WDTH") come back here: they are read when the boundary strings join the model.
 
-    if (s.calc_salinity) {
-        // The salinity records' water volumes follow with the salinity transport.
-        restore(m.salinity.sal, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true));
+    if (s.calc_sediment_transport) {
+        // The bed change since the last morphology update. "ADSS.CONC" or "NET.CONC" and
+        // "COHES.CONC", with each cell's water volume (eta + depth) dx dy, follow here when those
+        // formulations join the model.
+        restore(m.transport.dh, read_field(hot, open("BED"), "BED", k, cells, true));
     }
 
-    read_parms(m, hot, k);
+    if (s.calc_salinity) {
+        // With the volumes of the restored levels, which the salinity update carries on from.
+        restore_concentration(m.salinity.record, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true),
+                              m);
+    }
 }
 
 // The first automatic hot start: one interval after the time the run starts from, which is
@@ -305,8 +314,6 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         open_hot_start_file(hot);
         const int k = choose_time_step(m, hot, rep);
         if (!m.settings.steering) start_hours = m.clock.timehrs; // a continuation
-        // With rainfall on, the rainfall input skips its first ELAPSED_TIME records here; it does
-        // so when the rainfall input joins the model.
         read_main_fields(m, hot, k);
         zero_closed_face_flows(m); // a flow saved on a wall face must not flow through it here
         derive_restored_state(m);

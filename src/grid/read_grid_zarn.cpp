@@ -192,6 +192,17 @@ void count_grid_cells_and_d50(Model& m, Reporter& rep)
     std::copy(d50.begin(), d50.end(), c.d50_grid.begin() + 1);
 }
 
+std::vector<float> read_grid_cell_dataset(const Model& m, Reporter& rep, const std::string& card,
+                                          const std::string& path, float unset)
+{
+    const std::string file_name = trim_right(m.settings.grid_file);
+    const zarn::File file = open_grid_file(m.settings, rep);
+    const std::string dataset_path = trim_right(path);
+    const zarn::Group dataset = open_named_group(file, dataset_path, card, dataset_path, file_name);
+    const std::size_t count = static_cast<std::size_t>(m.cells.ncells_grid);
+    return read_grid_dataset(dataset, count, unset, card, dataset_path, file_name);
+}
+
 void read_grid_zarn(Model& m, Reporter& rep)
 {
     const Settings& s = m.settings;

@@ -41,7 +41,8 @@ std::string new_guid()
 void check_spec(const std::string& path, const GridSpec& desc)
 {
     for (const std::string* name : {&desc.grid_group, &desc.datasets_folder, &desc.bathymetry_name,
-                                    &desc.mannings_n_name, &desc.d50_name, &desc.vegetation_name}) {
+                                    &desc.mannings_n_name, &desc.d50_name, &desc.vegetation_name,
+                                    &desc.hardbottom_name, &desc.salinity_name}) {
         if (name->empty() || name->find('/') != std::string::npos)
             refuse(path, "the group and dataset name \"" + *name + "\" must be one non-empty path component");
     }
@@ -61,6 +62,8 @@ void check_spec(const std::string& path, const GridSpec& desc)
     check(desc.latitudes.size(), "Lats", true);
     check(desc.d50.size(), "the grain sizes", true);
     check(desc.vegetation_density.size(), "the stem densities", true);
+    check(desc.hardbottom.size(), "the hard-bottom depths", true);
+    check(desc.salinity.size(), "the salinities", true);
 }
 
 void write_dataset(const std::string& path, const zarn::Group& folder, const std::string& name,
@@ -86,6 +89,8 @@ GridPaths grid_paths(const GridSpec& desc)
     paths.cell_latitudes = desc.latitudes.empty() ? "NONE" : properties + "Lats";
     if (!desc.d50.empty()) paths.d50_dataset = folder + desc.d50_name;
     if (!desc.vegetation_density.empty()) paths.vegetation_stem_density = folder + desc.vegetation_name;
+    if (!desc.hardbottom.empty()) paths.hardbottom_dataset = folder + desc.hardbottom_name;
+    if (!desc.salinity.empty()) paths.salinity_ic_spatial = folder + desc.salinity_name;
     return paths;
 }
 
@@ -133,6 +138,8 @@ std::string write_grid_zarn(const std::string& path, const GridSpec& desc)
     if (!desc.d50.empty()) write_dataset(path, folder, desc.d50_name, "m", desc.d50);
     if (!desc.vegetation_density.empty())
         write_dataset(path, folder, desc.vegetation_name, "none", desc.vegetation_density);
+    if (!desc.hardbottom.empty()) write_dataset(path, folder, desc.hardbottom_name, "m", desc.hardbottom);
+    if (!desc.salinity.empty()) write_dataset(path, folder, desc.salinity_name, "ppt", desc.salinity);
 
     if (zarn::zr_close_file(file) < 0) refuse(path, "cannot be closed");
     return guid;

@@ -7,6 +7,8 @@
 //   Grid/Datasets                         a "MULTI DATASETS" folder with the grid's GUID, holding
 //     Depth, ManningsN                    scalar datasets of one time step per grid cell
 //     D50, StemDensity                    (optional) grain size (m) and vegetation stem density
+//     HardBottom                          (optional) depth of a non-erodible layer (m, -999: none)
+//     Salinity                            (optional) initial salinity (ppt)
 // Per-grid-cell values are in grid-index order: g = (j - 1) ni + i for column i (west to east) and
 // row j (south to north), the value of g at [g - 1].
 #include <string>
@@ -26,6 +28,8 @@ struct GridSpec {
     std::vector<float> latitudes;          // empty, or ni * nj latitudes (degrees)
     std::vector<float> d50;                // empty, or ni * nj median grain sizes (m)
     std::vector<float> vegetation_density; // empty, or ni * nj stem densities
+    std::vector<float> hardbottom;         // empty, or ni * nj hard-bottom depths (m, down; -999: none)
+    std::vector<float> salinity;           // empty, or ni * nj initial salinities (ppt)
 
     // --- Names --------------------------------------------------------------------------------------
     std::string grid_group = "Grid";          // at the file root
@@ -35,6 +39,8 @@ struct GridSpec {
     std::string mannings_n_name = "ManningsN";
     std::string d50_name = "D50";
     std::string vegetation_name = "StemDensity";
+    std::string hardbottom_name = "HardBottom";
+    std::string salinity_name = "Salinity";
 };
 
 // The card values that point the model at a grid file written from `desc`.
@@ -45,6 +51,8 @@ struct GridPaths {
     std::string cell_latitudes;          // CELL_LATITUDES; "NONE" without latitudes
     std::string d50_dataset;             // D50_DATASET; empty without grain sizes
     std::string vegetation_stem_density; // VEGETATION_STEM_DENSITY path; empty without densities
+    std::string hardbottom_dataset;      // HARDBOTTOM_DATASET path; empty without a hard bottom
+    std::string salinity_ic_spatial;     // SALINITY_IC_SPATIAL path; empty without salinities
 };
 GridPaths grid_paths(const GridSpec& desc);
 

@@ -23,6 +23,8 @@ void initialize_extrapolations_cwr(Model& m);
 // A state read from a file: no flow and no velocity on a face that is closed in this run (between
 // a water cell and land or a wall ghost), unless a boundary sets that face's flow.
 void zero_closed_face_flows(Model& m);
+// After the initial state: the rainfall series (RF_FILENAME), positioned at the model clock.
+void initialize_rain_evap(Model& m);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 void update_uv_from_qxqy(Model& m);           // face velocities from the start-of-step flows
@@ -32,6 +34,7 @@ void update_eddy_viscosity(Model& m);         //   its viscosity part, when the 
 void updatemomentum(Model& m);                // new face flows qx, qy
 void update_wetdry(Model& m);                 // no flow out of a dry cell
 void update_wse(Model& m);                    // continuity: new levels etan, wet flags
+void rain_evap(Model& m);                     // rainfall and evaporation, once per model hour
 void update_variables(Model& m);              // new state becomes the old one (last of the step)
 
 } // namespace ktz

@@ -118,7 +118,7 @@ void updatemomentum(Model& m)
     const Settings& s = m.settings;
     const bool divergence = s.use_advection_terms || s.use_mixing_terms;
     const bool density = s.calc_salinity && s.salinity_density;
-    const CellArray<float>& sal = m.salinity.sal;
+    const CellArray<float>& sal = m.salinity.record.c;
     CellArray<float>& rhorel = m.salinity.rhorel;
 
 // One team for the whole update. Each loop writes only entries of its own cell i and reads

@@ -10,7 +10,8 @@ struct Clock {
     float ramp = 0.0f;      // 0..1, multiplies boundary, atmospheric and wave forcing
     double run_end_time = 0.0; // hours: DURATION_RUN, plus the steering start in a steered run
                                // (a hot start that continues an earlier run extends it)
-    float rain_clock = 0.0f;   // seconds since the last rainfall record, advanced only with rainfall on
+    double rain_clock = 0.0;   // seconds of model time since the hour of the last rainfall record
+                               // ended, advanced only with rainfall on
 };
 
 } // namespace ktz

@@ -5,6 +5,7 @@
 #include "forcing/forcing_state.hpp"
 #include "grid/cells.hpp"
 #include "hydro/hydro_state.hpp"
+#include "hydro/rainfall_state.hpp"
 #include "model/clock.hpp"
 #include "model/settings.hpp"
 #include "model/step_profile.hpp"
@@ -20,6 +21,7 @@ struct Model {
     Clock clock;             // timehrs, timesecs, istep, nsteps, ramp
     Cells cells;             // numbering, neighbours, geometry, depth
     Hydro hydro;             // levels, flows, velocities, friction, viscosity
+    Rainfall rainfall;       // the rainfall and evaporation series (rainfall runs only)
     Boundaries bc;           // boundary strings and their series
     Forcing forcing;         // wind, pressure and wave fields
     Transport transport;     // sediment transport records

@@ -199,7 +199,10 @@ struct Settings {
                                           // 3 VAN_RIJN, 4 WU
     double sed_tran_calc_interval = 0.0;  // SED_TRAN_CALC_INTERVAL / SED_TRAN_CALC_TIMESTEP, s
     double morph_update_interval = 0.0;   // MORPH_UPDATE_INTERVAL, s (SED_TRAN_MORPH_UPDATE in hours)
-    double morph_start_time = 0.0;        // MORPH_START_TIME / CALC_MORPH_DURING_RAMP, hours
+    double morph_start_time = 0.0;        // MORPH_START_TIME, hours; from the derived switches on, the
+                                          // start of transport and morphology actually used
+    int calc_morph_during_ramp = -1;      // CALC_MORPH_DURING_RAMP: 1 ON (from time 0), 0 OFF (from the end
+                                          // of the ramp), -1 no card, or a MORPH_START_TIME read after it
     double sediment_grain_size = 0.2e-3;  // SEDIMENT_GRAIN_SIZE and its sisters: median grain size, m
                                           // (entered in mm)
     bool grain_size_set = false;          // a SEDIMENT_GRAIN_SIZE card stands (reported constant D50)

@@ -20,6 +20,9 @@ const char* step_routine_name(StepRoutine slot)
         "update_wetdry",
         "update_wse",
         "update_wabc",
+        "update_sedtrans",
+        "update_salinity",
+        "rain_evap",
         "update_variables",
         "check_auto_or_normal_hotstart_write"};
     return names[static_cast<std::size_t>(slot)];

@@ -71,4 +71,9 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 // three for long ones). Nothing when no name is that close; the first of equally near names.
 std::optional<std::string> closest_name(std::string_view word, const std::vector<std::string>& names);
 
+// Numbers as the card files and the free-form text inputs write them: an optional sign, digits
+// with an optional decimal point, an optional exponent with E or D. Anything else (names, NaN,
+// Inf, hexadecimal) is refused.
+std::optional<double> parse_real(std::string_view text);
+
 } // namespace ktz

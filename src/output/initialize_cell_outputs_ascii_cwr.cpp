@@ -48,7 +48,15 @@ float water_level(const Model& m, int i)
 }
 float salinity(const Model& m, int i)
 {
-    return m.salinity.sal(i);
+    return m.salinity.record.c(i);
+}
+float x_transport_rate(const Model& m, int i)
+{
+    return static_cast<float>(m.transport.qsx(i));
+}
+float y_transport_rate(const Model& m, int i)
+{
+    return static_cast<float>(m.transport.qsy(i));
 }
 
 // The card's name cut before its first "." with the suffix appended ("flow.dat" gives
@@ -57,6 +65,19 @@ std::string observation_file_name(const std::string& card_name, const char* suff
 {
     const std::size_t dot = card_name.find('.');
     return (dot == std::string::npos ? std::string{} : card_name.substr(0, dot)) + suffix;
+}
+
+// The transport-rate files are named after the water-level file up to the first "_" of its own
+// name ("site_eta.txt" gives "site_qsx.txt"); a "_" in a folder above it does not count, so the
+// files stay beside the water-level file.
+std::string transport_file_name(const std::string& water_level_file, const char* suffix)
+{
+    const std::size_t slash = water_level_file.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t underscore = water_level_file.find('_', name_start);
+    const std::string base =
+        underscore == std::string::npos ? water_level_file : water_level_file.substr(0, underscore);
+    return base + suffix;
 }
 
 // Observation cells are grid cell numbers; each must be a water cell of the grid.
@@ -155,9 +176,13 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
         set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
         open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold, s.check_only);
         open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold, s.check_only);
-        open_file(o.elev_obs, observation_file_name(s.eta_time_series_output, "_eta.txt"), water_level, cold, s.check_only);
-        // The transport rates ("_qsx.txt", "_qsy.txt", named after the water-level file up to its
-        // first "_") and the suspended concentration ("_ssed.txt") follow here with the sediment
+        const std::string eta_file = observation_file_name(s.eta_time_series_output, "_eta.txt");
+        open_file(o.elev_obs, eta_file, water_level, cold, s.check_only);
+        if (s.calc_sediment_transport) {
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold, s.check_only);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold, s.check_only);
+        }
+        // The suspended concentration ("_ssed.txt") follows here with the advection-diffusion
         // transport; the cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") with the
         // cohesive sediment.
 

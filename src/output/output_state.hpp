@@ -65,15 +65,18 @@ struct BoundaryFace {
 };
 
 // The volume balance of the run log, over the cells whose level continuity computes:
-//   stored - stored_at_start = inflow - outflow + rainfall + film water,
-// the film water being what the film rule adds to cells drained below a tenth of the drying depth
-// (the scheme's only source, so it is the balance's remainder).
+//   stored - stored_at_start = inflow - outflow + rainfall + bed change + film water.
+// Rainfall is what the rain records put in (less evaporation); the bed change is the room a moving
+// bed makes for water (or takes from it) under a level that stays where it is; the film water is
+// what the film rule adds to cells drained below a tenth of the drying depth. Continuity conserves
+// water exactly otherwise, so the film water is the balance's remainder (with the round-off).
 struct VolumeBalance {
     std::vector<BoundaryFace> faces; // set up once with the initial state
     double stored_at_start = 0.0;    // m3
     double inflow = 0.0;             // m3 that crossed the faces into the computed cells since the start
     double outflow = 0.0;            // m3 that left them
-    double rainfall = 0.0;           // m3 of rain less evaporation on them: the rainfall process adds it here
+    double rainfall_at_start = 0.0;  // the rainfall total (Rainfall::volume_added) when the run started
+    std::vector<double> depth_at_start; // depths of the computed cells at the start, with sediment transport
 };
 
 // The run log "KTZ_RUN.json" that a scheduler or a dashboard follows: written by the program's

@@ -61,6 +61,8 @@ void initialize_run_log(Model& m)
         if (!computed(c, c.ncn(i))) b.faces.push_back({c.ncn(i), false, -1.0, c.dx(i)});
     }
     b.stored_at_start = stored_volume(m);
+    b.rainfall_at_start = m.rainfall.volume_added;
+    if (m.settings.calc_sediment_transport) b.depth_at_start = c.depth.raw();
     log.start_time = m.clock.timehrs;
     log.steps_done = 0;
     log.largest_courant = 0.0;
@@ -86,6 +88,23 @@ void account_boundary_flows(Model& m)
     }
     b.inflow += in;
     b.outflow += out;
+}
+
+double bed_change_volume(const Model& m)
+{
+    const Cells& c = m.cells;
+    const std::vector<double>& start = m.outputs.run_log.balance.depth_at_start;
+    if (start.size() != c.depth.raw().size()) return 0.0;
+    // Depths are positive down: a deeper bed under the same level holds more water.
+    double volume = 0.0;
+    for (int i = 1; i <= c.ncells; ++i)
+        if (computed(c, i)) volume += (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) * c.dy(i);
+    for (const RubbleMoundCell& mound : m.structures.rm_cells) {
+        const int i = mound.cell;
+        if (computed(c, i))
+            volume -= (1.0 - mound.porosity) * (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) * c.dy(i);
+    }
+    return volume;
 }
 
 double stored_volume(const Model& m)
@@ -185,9 +204,12 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
     volume["stored_at_start"] = b.stored_at_start;
     volume["boundary_inflow"] = b.inflow;
     volume["boundary_outflow"] = b.outflow;
-    volume["rainfall"] = b.rainfall;
-    // What the film rule added: the remainder of the balance, since the scheme has no other source.
-    volume["film_water_added"] = stored - b.stored_at_start - b.inflow + b.outflow - b.rainfall;
+    const double rainfall = m.rainfall.volume_added - b.rainfall_at_start;
+    const double bed_change = bed_change_volume(m);
+    volume["rainfall"] = rainfall;
+    volume["bed_change"] = bed_change;
+    // What the film rule added: the remainder of the balance, since continuity has no other source.
+    volume["film_water_added"] = stored - b.stored_at_start - b.inflow + b.outflow - rainfall - bed_change;
     j["volume_balance_m3"] = volume;
     j["largest_courant_number"] = {{"value", log.largest_courant}, {"model_time_h", log.largest_courant_time}};
     return j.dump(2) + "\n";

@@ -11,7 +11,8 @@
 //    "steps_done": ..., "steps_total": ..., "steps_to_do": ...,
 //    "wall_time_s": ..., "estimated_remaining_s": ... | null, "estimated_end": "..." | null,
 //    "volume_balance_m3": {"stored": ..., "stored_at_start": ..., "boundary_inflow": ...,
-//                          "boundary_outflow": ..., "rainfall": ..., "film_water_added": ...},
+//                          "boundary_outflow": ..., "rainfall": ..., "bed_change": ...,
+//                          "film_water_added": ...},
 //    "largest_courant_number": {"value": ..., "model_time_h": ...}}
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ void account_boundary_flows(Model& m);
 
 // Water in the cells whose level continuity computes (m3); a rubble mound holds its porosity of it.
 double stored_volume(const Model& m);
+
+// The room for water that the moving bed has made in those cells since the start (m3; negative
+// where it filled them), under levels held where they were: 0 without sediment transport.
+double bed_change_volume(const Model& m);
 
 // The combined Courant number of the state as it stands, kept when it is the largest so far.
 void sample_courant(Model& m);

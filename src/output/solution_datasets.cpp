@@ -60,6 +60,22 @@ std::string eddy_viscosity_path(const Model& m)
     return path;
 }
 
+// Salinity is shown in every cell, wet or dry: a drying flat keeps the salinity of its last water.
+CellValue salinity(const Model& m, int i)
+{
+    const float sal = m.salinity.record.c(i);
+    if (std::isnan(sal)) return nan_value();
+    return {sal};
+}
+
+// Without a GLBL_SALT_CONC_OUTPUT path the salinity goes next to the water level.
+std::string salinity_path(const Model& m)
+{
+    const std::string& path = m.settings.glbl_salt_conc_output.path;
+    if (path.empty()) return water_level_folder(m) + "Salinity";
+    return path;
+}
+
 // --- Velocity group ------------------------------------------------------------------------------
 
 // The face velocities of the cell's west (u) and south (v) faces, as the grid's I and J faces.
@@ -80,6 +96,50 @@ CellValue velocity_magnitude(const Model& m, int i)
     return {wet_for_output(m, i) ? std::sqrt(u * u + v * v) : no_value};
 }
 
+// --- Transport group -----------------------------------------------------------------------------
+
+// The equilibrium formulations carry no concentration of their own: the one shown is the
+// transport rate over the water flux, rho_s |qs| / (h |u|), with the rates and the face
+// velocities averaged over the cell's west and east (south and north) sides.
+bool equilibrium_concentration(const Model& m)
+{
+    const int f = m.settings.sed_trans_formulation;
+    return f == FORMULATION_WATANABE || f == FORMULATION_LUND_RONA;
+}
+
+// The water level's path up to its first "elev" (nothing when it has none), then "concentration".
+std::string concentration_path(const Model& m)
+{
+    const std::string& path = m.settings.global_water_level_output.path;
+    const std::size_t elev = path.find("elev");
+    return (elev == std::string::npos ? std::string{} : path.substr(0, elev)) + "concentration";
+}
+
+CellValue equilibrium_concentration_value(const Model& m, int i)
+{
+    const Cells& c = m.cells;
+    const Transport& t = m.transport;
+    const double qx = 0.5 * (t.qsx(i) + t.qsx(c.nce(i)));
+    const double qy = 0.5 * (t.qsy(i) + t.qsy(c.ncn(i)));
+    const float u = 0.5f * (m.hydro.u(i) + m.hydro.u(c.nce(i)));
+    const float v = 0.5f * (m.hydro.v(i) + m.hydro.v(c.ncn(i)));
+    const double speed = std::sqrt(double(u) * u + double(v) * v);
+    const double value = m.settings.sediment_density * std::sqrt(qx * qx + qy * qy) /
+                         ((m.hydro.eta(i) + c.depth(i)) * (speed + 1.0e-12));
+    if (std::isnan(value)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
+}
+
+// In mm2/s (1000 x m2/s), wet cells only.
+CellValue transport_rate(const Model& m, int i)
+{
+    const double qx = m.transport.qsx(i);
+    const double qy = m.transport.qsy(i);
+    if (std::isnan(qx) || std::isnan(qy)) return nan_value();
+    if (!wet_for_output(m, i)) return {no_value, no_value};
+    return {static_cast<float>(1000.0 * qx), static_cast<float>(1000.0 * qy)};
+}
+
 // --- Morphology group ----------------------------------------------------------------------------
 
 CellValue bed_depth(const Model& m, int i)
@@ -94,13 +154,15 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 6> datasets = {{
+const std::array<SolutionDataset, 9> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", nullptr, DatasetKind::scalar, 0.0f,
      [](const Model& m) { return m.settings.output_wetdry_info; },
      [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity},
+    {OutputGroupName::wse, "GLBL_SALT_CONC_OUTPUT", "SALT CONC", DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.settings.calc_salinity; }, salinity_path, salinity},
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
      eddy_viscosity},
@@ -110,6 +172,10 @@ const std::array<SolutionDataset, 6> datasets = {{
     {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+    {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     equilibrium_concentration, concentration_path, equilibrium_concentration_value},
+    {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
+     always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
 }};

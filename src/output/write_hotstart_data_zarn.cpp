@@ -34,18 +34,21 @@ bool always(const Model&)
     return true;
 }
 
-// In the order a reader expects them. The boundary strings (with wave radiation stresses), the
-// bed change and the transport concentrations come between "Qy" and "SALT.CONC" as their
-// subsystems provide them.
-const std::array<HotstartDataset, 8> hotstart_datasets = {{
+// In the order a reader expects them. The boundary strings (with wave radiation stresses) and the
+// transport concentrations come between "Qy" and "SALT.CONC" as their subsystems provide them (the
+// strings before "BED", the concentrations after it).
+const std::array<HotstartDataset, 9> hotstart_datasets = {{
     {"DEPTH", always, [](const Model& m, std::vector<float>& v) { cell_values(m.cells.depth, v); }},
     {"ETA", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.eta, v); }},
     {"U", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.u, v); }},
     {"V", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.v, v); }},
     {"Qx", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qx_old, v); }},
     {"Qy", always, [](const Model& m, std::vector<float>& v) { cell_values(m.hydro.qy_old, v); }},
+    // The bed change accumulated since the last morphology update.
+    {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
-     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.sal, v); }},
+     [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {"PARMS", always,
      [](const Model& m, std::vector<float>& v) {
          v = parms_values(run_counters(m), parms_layout(m.settings));

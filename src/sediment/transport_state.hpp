@@ -1,14 +1,71 @@
 #pragma once
-// The transport records: sediment transport rates, bed change and the per-cell records of the transport formulations.
+// The transport records: sediment transport rates, bed change, the hard bottom, the interval clocks
+// and the constants derived from the sediment cards. Sized by initialize_transport when sediment
+// transport is on, empty otherwise.
+//
+// Placement and signs: every per-cell value sits at the cell centre. qsx is positive towards +x
+// (east), qsy towards +y (north). depth is positive downward; dh is a change of the bed level,
+// positive for deposition, so applying it makes the depth smaller.
+//
+// Who reads what: the bed change (st_bed_changes_4, st_morphology) reads qsx, qsy and dh; the
+// solution file writes 1000 qsx, 1000 qsy as the transport rate and the concentration derived from
+// them; the observation files write qsx, qsy; the hot-start file saves dh ("BED") and the two
+// clocks ("PARMS"); the simulation statistics sample qsx, qsy of the wet cells (m2/day) at their
+// interval.
+#include <vector>
+
 #include "model/cell_array.hpp"
 
 namespace ktz {
 
+struct TransportFormulation; // the active formulation's entry points (sediment/formulations.hpp)
+
+// Constants derived once from the sediment cards, for the constant grain size of the run
+// (derive_sediment_constants). The grain size of a cell is m.cells.d50.
+struct SedimentConstants {
+    double s1 = 0.0;       // submerged relative density (rho_s - rho) / rho
+    double dstar = 0.0;    // dimensionless grain size D* = d50 (g s1 / nu^2)^(1/3)
+    double ws = 0.0;       // fall velocity (m/s): SEDIMENT_FALL_VELOCITY, or Soulsby's from D*
+    double theta_cr = 0.0; // critical Shields parameter of Soulsby and Whitehouse, from D*
+    double tau_cr = 0.0;   // critical bed shear stress (N/m2) of the constant grain size
+    double ustar_cr = 0.0; // critical shear velocity (m/s)
+    // Interval of the bed-moving avalanching of the non-equilibrium scheme (s): the morphology
+    // interval.
+    double avalanche_interval = 0.0;
+    // Watanabe: rho / 8 and rho / 2 of the stresses, A / (rho g) of the rate.
+    double rho_8 = 0.0;
+    double rho_2 = 0.0;
+    double watanabe_factor = 0.0;
+};
+
 struct Transport {
+    // Total transport rate of the cell, volume of solids per unit width and time (m2/s): x (east)
+    // and y (north) components. Rewritten by every transport calculation; between two, the rates of
+    // the last one (after the dry-neighbour test, avalanching, the hard bottom and the bed-slope
+    // correction). Ghost cells hold 0.
+    CellArray<double> qsx, qsy;
+    // Bed change accumulated since the last morphology update (m, positive = deposition).
+    CellArray<double> dh;
+
+    // Cells with a non-erodible layer (HARDBOTTOM_DATASET), in grid order, and the depth of that
+    // layer (m, positive down).
+    std::vector<int> hardbottom_cells;
+    std::vector<double> hardbottom_depth;
+    bool hardbottom_active = false; // the list is not empty
+    // 1 where the hard-bottom test of the current transport interval stopped the cell's transport:
+    // no face carries sediment out of such a cell in that interval.
+    CellFlags hardbottom_locked;
+    // Scratch of the avalanching: 1 where a cell has a slope near or beyond the angle of repose.
+    CellFlags avalanche_candidate;
+
     // Interval clocks of the transport calculation and the morphology update, saved in and
     // restored from hot-start files so that a continued run keeps its interval cycle.
     float sed_elapsed = 0.0f;   // seconds since the last transport calculation
     float morph_elapsed = 0.0f; // seconds since the last morphology update
+
+    SedimentConstants constants;
+    // The formulation chosen by SED_TRANS_FORMULATION, or nullptr when none computes transport.
+    const TransportFormulation* formulation = nullptr;
 };
 
 } // namespace ktz

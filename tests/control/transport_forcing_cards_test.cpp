@@ -39,11 +39,17 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
                  EXPECT_EQ(r.s.sed_trans_formulation, FORMULATION_NET);
                  EXPECT_TRUE(r.s.calc_sediment_transport);
              }},
-            {"morphology during the ramp takes the ramp read so far",
-             "CALC_MORPH_DURING_RAMP ON\nDURATION_RAMP 2\n",
-             [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 0.25); }},
-            {"morphology during a ramp given before", "DURATION_RAMP 2\nCALC_MORPH_DURING_RAMP ON\n",
-             [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 48.0); }},
+            // The start these choices give is resolved with the derived switches (sediment tests).
+            {"morphology during the ramp", "CALC_MORPH_DURING_RAMP ON\nDURATION_RAMP 2\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 1); }},
+            {"morphology after the ramp", "DURATION_RAMP 2\nCALC_MORPH_DURING_RAMP OFF\n",
+             [](const ReadResult& r) { EXPECT_EQ(r.s.calc_morph_during_ramp, 0); }},
+            {"a morphology start read later decides",
+             "CALC_MORPH_DURING_RAMP OFF\nMORPH_START_TIME 3 hours\n",
+             [](const ReadResult& r) {
+                 EXPECT_EQ(r.s.calc_morph_during_ramp, -1);
+                 EXPECT_EQ(r.s.morph_start_time, 3.0);
+             }},
             {"a bare morphology start is in days", "MORPH_START_TIME 2\n",
              [](const ReadResult& r) { EXPECT_EQ(r.s.morph_start_time, 48.0); }},
             {"a morphology start with its units", "MORPH_START_TIME 2 weeks\n",
@@ -143,10 +149,10 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
              }},
             {"wind and pressure fields",
              "OCEANWEATHER_WIND_FILE a.win\nPRESSURE a.pre\nWIND_DRAG_COEFFICIENT 0.5\n",
-             [](const ReadResult& r) {
+             [&dir](const ReadResult& r) {
                  EXPECT_TRUE(r.s.wind_field);
                  EXPECT_TRUE(r.s.pressure_field);
-                 EXPECT_EQ(r.s.pressure_file, "a.pre");
+                 EXPECT_EQ(r.s.pressure_file, dir.path().string() + "/a.pre");
                  EXPECT_EQ(r.s.wind_drag_coefficient, 0.5f);
              }},
             {"rubble mounds and their values",

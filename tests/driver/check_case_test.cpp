@@ -63,7 +63,7 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
     };
     const std::string level_string = "HDRIVER_CELLSTRING \"bc.h5\" \"West\"\n";
     const Case cases[] = {
-        {"a sound case", kSound, 0, {" Courant number at the start: 0.50 "}, " CHECK: no problem found; nothing was written"},
+        {"a sound case", kSound, 0, {" Courant number at the start: 0.49 "}, " CHECK: no problem found; nothing was written"},
         {"a misspelt DURATION_RUN",
          "HYDRO_TIMESTEP 5\nDURATON_RUN 1\n",
          1,
@@ -99,7 +99,7 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
         {"a hot start that no step meets",
          kSound + "HOT_START_OUTPUT_FILE \"hot.h5\"\nHOT_START_TIME 3\n",
          1,
-         {" WARNING: HOT_START_TIME 3 h: it lies after the end of the run at 1.0000 h"},
+         {" WARNING: HOT_START_TIME 3 h: it lies after the end of the run at 1.0014 h; no hot start is written to hot.h5"},
          " CHECK: 0 errors, 1 warning"},
         {"a grid file that is not there",
          "GRID_FILE \"nowhere.h5\"\n" + kSound,

@@ -35,12 +35,14 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
         {"hydrodynamics only", [](Settings&) {}, {}},
         {"a formulation without sediment transport",
          [](Settings& s) { s.sed_trans_formulation = FORMULATION_WATANABE; }, {}},
-        {"Watanabe transport",
+        // Watanabe transport moves the bed, with avalanching and a hard bottom.
+        {"Watanabe transport on a hard bottom",
          [](Settings& s) {
              s.calc_sediment_transport = true;
              s.sed_trans_formulation = FORMULATION_WATANABE;
+             s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
-         {"SED_TRANS_FORMULATION WATANABE", "CALC_SEDIMENT_TRANSPORT", "USE_AVALANCHING"}},
+         {}},
         {"non-equilibrium transport on a hard bottom, no avalanching",
          [](Settings& s) {
              s.calc_sediment_transport = true;
@@ -48,13 +50,13 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.use_avalanching = false;
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
-         {"SED_TRANS_FORMULATION NET", "CALC_SEDIMENT_TRANSPORT", "HARDBOTTOM_DATASET"}},
-        {"salinity and rainfall",
+         {"SED_TRANS_FORMULATION NET"}},
+        {"salinity and rainfall, which are computed",
          [](Settings& s) {
              s.calc_salinity = true;
              s.rainfall_on = true;
          },
-         {"CALC_SALINITY or salinity_transport.ktcards", "RF_FILENAME"}},
+         {}},
         {"wind, pressure and waves",
          [](Settings& s) {
              s.wind_curve_file = "wind.h5";

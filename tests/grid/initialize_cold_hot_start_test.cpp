@@ -17,6 +17,7 @@
 #include "model/fatal_error.hpp"
 #include "model/reporter.hpp"
 #include "output/zarn_helpers.hpp"
+#include "salinity/salinity.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
 #include "support/make_basin.hpp"
@@ -267,6 +268,7 @@ FatalError hot_start_error(Model& m)
 {
     Reporter rep = Reporter::capturing();
     try {
+        initialize_salinity(m, rep); // the transport set-up before it, as in a run
         initialize_cold_hot_start_zr_cwr(m, rep);
     } catch (const FatalError& e) {
         return e;
@@ -413,8 +415,14 @@ TEST(HotStart, SalinityComesBackWithItsRunCounters)
     m.settings.initial_startup_file = dir.file("hot.h5");
     m.settings.calc_salinity = true;
     Reporter rep = Reporter::capturing();
+    initialize_salinity(m, rep);
     initialize_cold_hot_start_zr_cwr(m, rep);
-    EXPECT_EQ(values_of(m.salinity.sal), steps[0].fields["SALT.CONC"]);
+    EXPECT_EQ(values_of(m.salinity.record.c), steps[0].fields["SALT.CONC"]);
+    // The volumes the next salinity update starts from are those of the restored levels.
+    for (int i = 1; i <= m.cells.ncells_all; ++i) {
+        EXPECT_EQ(m.salinity.record.vol(i), (m.hydro.eta(i) + m.cells.depth(i)) * m.cells.dx(i) * m.cells.dy(i))
+            << "cell " << i;
+    }
 }
 
 // The length of "PARMS" tells which run wrote it. A run may continue without a process the saving

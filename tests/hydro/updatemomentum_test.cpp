@@ -81,13 +81,13 @@ TEST(Momentum, SalinityRaisesTheRelativeDensityOnlyWithTheDensityCoupling)
 {
     Model m = tilted_basin();
     m.settings.calc_salinity = true;
-    m.salinity.sal.fill(30.0f);
+    m.salinity.record.c.fill(30.0f);
     updatemomentum(m);
     EXPECT_EQ(m.salinity.rhorel(5), 1.0f + 0.000808f * 30.0f);
     Model off = tilted_basin();
     off.settings.calc_salinity = true;
     off.settings.salinity_density = false;
-    off.salinity.sal.fill(30.0f);
+    off.salinity.record.c.fill(30.0f);
     updatemomentum(off);
     EXPECT_EQ(off.salinity.rhorel(5), 1.0f);
 }

@@ -8,6 +8,7 @@
 // one continuation and in a chain of them from the automatic hot starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "grid/grid.hpp"
 #include "model/reporter.hpp"
 #include "output_basin.hpp"
+#include "support/sediment_basin.hpp"
 #include "support/run_folder.hpp"
 
 namespace ktz {
@@ -28,8 +30,11 @@ constexpr double dt = 10.0;
 constexpr const char* elev = "Datasets/Solution/elev";
 constexpr const char* vel = "Datasets/Solution/vel";
 
+constexpr const char* trans = "Datasets/Solution/trans";
+constexpr const char* morph = "Datasets/Solution/morph";
+
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-Model configured_basin(const std::filesystem::path& dir, double duration_hours)
+Model configured_basin(const std::filesystem::path& dir, double duration_hours, bool moving_bed = false)
 {
     Model m = test::output_basin();
     Settings& s = m.settings;
@@ -51,6 +56,21 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours)
     // never make a next time (single precision) equal to a step's clock within two hours.
     s.time_series_increment = 660;
     s.flow_rate_increment = 770;
+    if (moving_bed) {
+        // Watanabe transport every 7 steps, the bed moved every 2 transport intervals: the hot start
+        // at 1 hour (after step 360) falls inside both intervals, with the bed change of the
+        // transport at step 357 not yet applied.
+        test::set_up_sediment(m, [](Settings& t) {
+            t.theta_critical = 0.0;
+            t.bed_load_scale_factor = 1000.0;
+            t.sed_tran_calc_interval = 70.0;
+            t.morph_update_interval = 140.0;
+        });
+        s.global_trans_rate_output = {s.solution_file, trans, "trans"};
+        s.global_morphology_output = {s.solution_file, morph, "morph"};
+        s.trans_out_times_list = 1;
+        s.morph_out_times_list = 1;
+    }
     return m;
 }
 
@@ -99,7 +119,7 @@ const std::vector<double> hourly_quarters = {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.
 // do, with one header: the same clocks, the same values to the precision they are written in.
 void expect_same_observations_after(const std::filesystem::path& whole_dir,
                                     const std::filesystem::path& split_dir, double restart,
-                                    std::initializer_list<const char*> names)
+                                    std::initializer_list<const char*> names, double tolerance = 1.0e-6)
 {
     for (const char* name : names) {
         const std::vector<std::string> whole_lines = lines_after((whole_dir / name).string(), restart);
@@ -112,7 +132,7 @@ void expect_same_observations_after(const std::filesystem::path& whole_dir,
             const std::vector<double> b = numbers_of(split_lines[n]);
             ASSERT_EQ(a.size(), b.size());
             for (std::size_t k = 1; k < a.size(); ++k)
-                EXPECT_NEAR(b[k], a[k], 1.0e-6) << name << " line " << n;
+                EXPECT_NEAR(b[k], a[k], tolerance) << name << " line " << n;
         }
         std::size_t headers = 0;
         for (const std::string& line : lines_of((split_dir / name).string()))
@@ -191,11 +211,73 @@ TEST(Continuation, HotStartedRunEndsWhereTheUninterruptedRunEnds)
     expect_same_solution_after_the_first_hour(whole.settings.solution_file, second.settings.solution_file);
 }
 
+// The same with a moving bed: the bed, its change since the last morphology update and the interval
+// clocks carry over the restart.
+TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    Model whole = configured_basin(whole_dir.path(), 2.0, true);
+    set_up(whole, rep);
+    run(whole, rep);
+
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, true);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+        EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/PARMS").values.size(), 8u);
+    }
+    const std::vector<float> parms = test::read_dataset(hot, "HotstartInfo/PARMS").values;
+    EXPECT_EQ(parms[4], 100.0f) << "morph_elapsed";
+    EXPECT_EQ(parms[5], 30.0f) << "sed_elapsed";
+    const std::vector<float> bed = test::read_dataset(hot, "HotstartInfo/BED").values;
+    EXPECT_NE(*std::max_element(bed.begin(), bed.end()), 0.0f);
+
+    Model second = configured_basin(split_dir.path(), 1.0, true);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    EXPECT_EQ(second.transport.sed_elapsed, 30.0f);
+    EXPECT_EQ(second.transport.morph_elapsed, 100.0f);
+    run(second, rep);
+
+    const Cells& c = whole.cells;
+    double moved = 0.0;
+    for (int i = 1; i <= c.ncells; ++i) {
+        ASSERT_NEAR(second.cells.depth(i), whole.cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.transport.dh(i), whole.transport.dh(i), 1.0e-9) << "cell " << i;
+        ASSERT_NEAR(second.hydro.eta(i), whole.hydro.eta(i), 1.0e-6) << "cell " << i;
+        moved = std::max(moved, std::fabs(whole.cells.depth(i) - c.initial_depth(i)));
+    }
+    EXPECT_GT(moved, 1.0e-3) << "the bed moved";
+    EXPECT_EQ(second.transport.sed_elapsed, whole.transport.sed_elapsed);
+    EXPECT_EQ(second.transport.morph_elapsed, whole.transport.morph_elapsed);
+
+    expect_same_observations_after(whole_dir.path(), split_dir.path(), 1.0,
+                                   {"site_eta.txt", "site_qsx.txt", "site_qsy.txt"});
+    for (const char* path : {trans, morph}) {
+        EXPECT_EQ(test::read_dataset(whole.settings.solution_file, path).times, hourly_quarters) << path;
+        EXPECT_EQ(test::read_dataset(second.settings.solution_file, path).times, hourly_quarters) << path;
+    }
+    const std::vector<float> a = test::read_dataset(whole.settings.solution_file, morph, 9).values;
+    const std::vector<float> b = test::read_dataset(second.settings.solution_file, morph, 9).values;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t g = 0; g < a.size(); ++g)
+        EXPECT_NEAR(b[g], a[g], 1.0e-6) << "bed depth of grid cell " << g + 1 << " at 2 hours";
+}
+
 // --- The program: continuations made with control files ------------------------------------------
 
 // An 8 x 4 bay of 100 m cells, 5 m deep, with a rock at column 5, row 2, driven through its west
-// edge by a level series that rises and falls over 1.2 hours: the flow is never at rest.
-std::unique_ptr<test::RunFolder> bay_folder()
+// edge by a level series that rises and falls over 1.2 hours: the flow is never at rest. The
+// series' group carries `salinity` when it is given.
+std::unique_ptr<test::RunFolder> bay_folder(const SalinityData& salinity = {})
 {
     test::BasinSpec desc;
     desc.nx = 8;
@@ -209,7 +291,7 @@ std::unique_ptr<test::RunFolder> bay_folder()
         times.push_back(hours);
         levels.push_back(0.25 * std::sin(2.0 * 3.141592653589793 * hours / 1.2) + 0.05 * hours);
     }
-    write_water_level_string(folder->file("bc.h5"), "West", folder->column_ids(1, 1, 4), times, levels);
+    write_water_level_string(folder->file("bc.h5"), "West", folder->column_ids(1, 1, 4), times, levels, salinity);
     return folder;
 }
 
@@ -259,9 +341,10 @@ std::unique_ptr<test::RunFolder> whole_bay_run()
     return whole;
 }
 
-// The state at 2 hours of two runs agrees to the single precision the hot-start file stores; the
-// bay still moves.
-void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder& split)
+// The state at 2 hours of two runs agrees to the single precision the hot-start file stores, as
+// an hour of flow carries its rounding along; the bay still moves.
+void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder& split,
+                             double tolerance = 1.0e-6)
 {
     double largest_flow = 0.0;
     for (const char* field : {"ETA", "U", "V", "Qx", "Qy"}) {
@@ -273,7 +356,7 @@ void expect_same_final_state(const test::RunFolder& whole, const test::RunFolder
         ASSERT_EQ(b.times, std::vector<double>{7200.0}) << field;
         ASSERT_EQ(a.values.size(), b.values.size());
         for (std::size_t i = 0; i < a.values.size(); ++i) {
-            EXPECT_NEAR(b.values[i], a.values[i], 1.0e-6) << field << ", cell " << i + 1;
+            EXPECT_NEAR(b.values[i], a.values[i], tolerance) << field << ", cell " << i + 1;
             if (std::string(field) == "Qx")
                 largest_flow = std::max(largest_flow, std::fabs(double(a.values[i])));
         }
@@ -393,6 +476,73 @@ TEST(ContinuedProgramRun, ChainOfAutomaticHotStartsKeepsModelTime)
     expect_same_observations_after(whole->path(), chain->path(), 1.0,
                                    {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), chain->file("bay_sol.h5"));
+}
+
+// --- An estuary: salinity, a river and rain ----------------------------------------------------
+
+// The bay of bay_folder with salt water at its west boundary (30 ppt rising to 32), a river of
+// fresh water coming in through its east side, and rain: a salinity card file switches salinity on
+// (20 ppt at the start) with both boundary salinities, and every hour has its rain record.
+std::unique_ptr<test::RunFolder> estuary_folder()
+{
+    std::unique_ptr<test::RunFolder> folder = bay_folder({{0.0, 3.0}, {30.0, 32.0}});
+    write_discharge_string(folder->file("river.h5"), "River", folder->column_ids(8, 1, 4), {0.0, 3.0},
+                           {-1.5, -1.5}, {{0.0, 3.0}, {0.0, 0.0}});
+    std::ofstream(folder->file("salinity_transport.ktcards"))
+        << "SALINITY_IC 20\nSALT_WSE_BC_INPUT bc.h5\nSALT_FLOW_BC_INPUT river.h5\n"
+        << "GLOBAL_SALT_CONC_OUTPUT 'Datasets/Solution/salinity'\n";
+    std::ofstream(folder->file("rain.txt")) << "0.004 0.001\n0.0 0.002\n0.010, 0.0\n";
+    return folder;
+}
+
+void write_estuary_control(const test::RunFolder& folder, const std::string& name, const std::string& own_cards)
+{
+    write_bay_control(folder, name,
+                      "QDRIVER_CELLSTRING river.h5 'River'\n"
+                      "SALINITY_CALC_INTERVAL 60\n"
+                      "RF_FILENAME rain.txt\n"
+                      "RF_FRAC_RO 0.5\n" +
+                          own_cards);
+}
+
+// The estuary for two hours in one go, and as an hour continued from its hot start for another:
+// the same salinity at the end (to the single precision of the stored state, carried through an
+// hour of salt moving in and out), the same salinity series at the observation cells, and the
+// rain of the hour at the restart applied once, by the continued run.
+TEST(ContinuedProgramRun, EstuaryWithSalinityAndRainEndsWhereTheUninterruptedRunEnds)
+{
+    const std::unique_ptr<test::RunFolder> whole = estuary_folder();
+    write_estuary_control(*whole, "whole.ktcards", "DURATION_RUN 2\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*whole, "whole.ktcards");
+
+    const std::unique_ptr<test::RunFolder> split = estuary_folder();
+    write_estuary_control(*split, "first.ktcards", "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_estuary_control(*split, "second.ktcards",
+                          "DURATION_RUN 1\nINITIAL_STARTUP_FILE hot.h5\n"
+                          "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*split, "first.ktcards");
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+
+    // The density the salinity gives couples the flow to the salt, and salt fronts where the river
+    // meets the bay carry the rounding of the restored levels further than the plain bay does: the
+    // flows agree to 1e-5 m2/s, the levels to a few 1e-6 m.
+    expect_same_final_state(*whole, *split, 1.0e-5);
+    const test::StoredDataset a = test::read_dataset(whole->file("final.h5"), "HotstartInfo/SALT.CONC");
+    const test::StoredDataset b = test::read_dataset(split->file("final.h5"), "HotstartInfo/SALT.CONC");
+    ASSERT_EQ(a.values.size(), b.values.size());
+    float freshest = 40.0f, saltiest = 0.0f;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        EXPECT_NEAR(b.values[i], a.values[i], 1.0e-4) << "cell " << i + 1;
+        freshest = std::min(freshest, a.values[i]);
+        saltiest = std::max(saltiest, a.values[i]);
+    }
+    EXPECT_LT(freshest, 19.0f) << "the river freshens the east of the bay";
+    EXPECT_GT(saltiest, 21.0f) << "the sea salts the west";
+    expect_same_observations_after(whole->path(), split->path(), 1.0, {"site_eta.txt"});
+    expect_same_observations_after(whole->path(), split->path(), 1.0, {"salinity_conc.txt"}, 1.0e-4);
+    const std::vector<float> levels =
+        test::read_dataset(whole->file("bay_sol.h5"), "Datasets/Solution/salinity", 9).values;
+    EXPECT_EQ(levels.size(), 32u) << "the salinity is written with the water level";
 }
 
 } // namespace

@@ -27,6 +27,7 @@ constexpr const char* eddy = "Datasets/Solution/Eddy_Viscosity";
 constexpr const char* vel = "Datasets/Solution/vel";
 constexpr const char* vel_mag = "Datasets/Solution/vel_mag";
 constexpr const char* morph = "Datasets/Solution/morph";
+constexpr const char* salt = "Datasets/Solution/Salinity";
 
 std::size_t count_of(const std::string& text, const std::string& part)
 {
@@ -59,6 +60,8 @@ protected:
         s.vel_mag_output = {s.solution_file, vel_mag, "vel_mag"};
         s.global_morphology_output = {s.solution_file, morph, "morph"};
         s.morph_out_times_list = 1;
+        s.calc_salinity = true; // no GLBL_SALT_CONC_OUTPUT: the salinity goes next to the level
+        m.salinity.record.c.fill(30.0f);
     }
 
     void write_at(double hours)
@@ -97,8 +100,9 @@ TEST_F(GlobalOutput, SolutionFileIsTiedToTheGridAndHoldsEveryDatasetOfItsGroups)
     const struct {
         const char* path;
         const char* kind;
-    } expected[] = {{elev, "DATASET SCALAR"}, {wet_dry, "DATASET SCALAR"}, {eddy, "DATASET SCALAR"},
-                    {vel, "DATASET VECTOR"},  {vel_mag, "DATASET SCALAR"}, {morph, "DATASET SCALAR"}};
+    } expected[] = {{elev, "DATASET SCALAR"},    {wet_dry, "DATASET SCALAR"}, {salt, "DATASET SCALAR"},
+                    {eddy, "DATASET SCALAR"},    {vel, "DATASET VECTOR"},     {vel_mag, "DATASET SCALAR"},
+                    {morph, "DATASET SCALAR"}};
     for (const auto& e : expected) {
         zarn::Group dataset;
         ASSERT_EQ(zarn::zr_open_group(file, e.path, dataset), zarn::ok) << e.path;
@@ -151,7 +155,9 @@ TEST_F(GlobalOutput, DryCellsAndLandAreMarkedAndWetCellsCarryTheirValues)
     EXPECT_EQ(stored(eddy, g), 0.25f);
     EXPECT_EQ(stored(vel_mag, g), 0.5f); // a 3-4-5 triangle
     EXPECT_EQ(stored(vel_mag, dry), -999.0f);
-    // The bed depth needs no water.
+    // The bed depth and the salinity need no water.
+    EXPECT_EQ(stored(salt, dry), 30.0f);
+    EXPECT_EQ(stored(salt, land), -999.0f);
     EXPECT_EQ(stored(morph, dry), -0.5f);
     EXPECT_EQ(stored(morph, land), -999.0f);
     EXPECT_EQ(stored(morph, g), 5.0f);
@@ -302,6 +308,21 @@ TEST_F(GlobalOutput, NaNVelocityIsMarkedInVelocityAndMagnitude)
     EXPECT_EQ(stored(vel_mag, test::wet_grid_cell), -888.0f);
 }
 
+// The salinity dataset goes where GLBL_SALT_CONC_OUTPUT puts it; a NaN salinity is marked and
+// named, and stops the run after the call.
+TEST_F(GlobalOutput, NaNSalinityIsMarkedAndNamed)
+{
+    m.settings.calc_salinity = true;
+    m.settings.glbl_salt_conc_output = {m.settings.solution_file, "Datasets/Solution/salt", "salt"};
+    initialize_output_lists_cwr(m);
+    m.salinity.record.c.fill(12.0f);
+    m.salinity.record.c(cell_of(m, test::wet_grid_cell)) = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(write_at(0.0), FatalError);
+    EXPECT_EQ(count_of(rep.console_text(), " ERROR: NaN VALUE FOUND IN \"SALT CONC\""), 1u) << rep.console_text();
+    EXPECT_EQ(stored("Datasets/Solution/salt", test::wet_grid_cell), -888.0f);
+    EXPECT_EQ(stored("Datasets/Solution/salt", test::wet_grid_cell - 1), 12.0f);
+}
+
 TEST_F(GlobalOutput, ListSetUpSkipsTimesBeforeTheClock)
 {
     Settings& s = m.settings;
@@ -341,8 +362,44 @@ TEST_F(GlobalOutput, ListSetUpSkipsTimesBeforeTheClock)
     initialize_output_lists_cwr(m);
     EXPECT_FALSE(m.outputs.group(OutputGroupName::trans).active);
     s.calc_sediment_transport = true;
+    s.global_trans_rate_output = {s.solution_file, "Datasets/Solution/trans", "trans"}; // its dataset's path
     initialize_output_lists_cwr(m);
     EXPECT_TRUE(m.outputs.group(OutputGroupName::trans).active);
+}
+
+// The transport group of an equilibrium formulation: the rate vector in mm2/s and the concentration
+// rho_s |qs| / (h |u|) beside the water level, wet cells only; no path for the rate stops the set-up.
+TEST_F(GlobalOutput, TransportGroupWritesTheRateAndTheConcentrationOfWetCells)
+{
+    Settings& s = m.settings;
+    s.calc_sediment_transport = true;
+    s.sed_trans_formulation = FORMULATION_WATANABE;
+    s.trans_out_times_list = 1;
+    EXPECT_THROW(initialize_output_lists_cwr(m), FatalError) << "no GLOBAL_TRANS_RATE_OUTPUT";
+    s.global_trans_rate_output = {s.solution_file, "Datasets/Solution/trans", "trans"};
+    const int n = m.cells.ncells_all;
+    m.transport.qsx.resize(n, 2.0e-5);
+    m.transport.qsy.resize(n, -1.0e-5);
+    m.hydro.u.fill(0.3f);
+    m.hydro.v.fill(0.4f);
+    initialize_output_lists_cwr(m);
+    write_at(0.0);
+
+    const std::vector<float> rate = read_dataset(s.solution_file, "Datasets/Solution/trans", 1, 2).values;
+    const std::size_t wet = 2 * (test::wet_grid_cell - 1);
+    const std::size_t shoal = 2 * (test::shoal_grid_cell - 1);
+    EXPECT_EQ(rate.at(wet), static_cast<float>(1000.0 * 2.0e-5));
+    EXPECT_EQ(rate.at(wet + 1), static_cast<float>(1000.0 * -1.0e-5));
+    EXPECT_EQ(rate.at(shoal), -999.0f) << "dry";
+    EXPECT_EQ(rate.at(2 * (test::land_grid_cell - 1)), -999.0f) << "land";
+
+    // The concentration's path is the water level's up to "elev".
+    const int i = cell_of(m, test::wet_grid_cell);
+    const double h = m.hydro.eta(i) + m.cells.depth(i);
+    const double speed = std::sqrt(double(0.3f) * 0.3f + double(0.4f) * 0.4f);
+    EXPECT_FLOAT_EQ(stored("Datasets/Solution/concentration", test::wet_grid_cell),
+                    2650.0 * std::sqrt(2.0e-5 * 2.0e-5 + 1.0e-5 * 1.0e-5) / (h * (speed + 1.0e-12)));
+    EXPECT_EQ(stored("Datasets/Solution/concentration", test::shoal_grid_cell), -999.0f);
 }
 
 TEST_F(GlobalOutput, ListThatEndsBeforeTheClockStopsTheRunNamingTheGroup)

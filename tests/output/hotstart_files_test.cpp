@@ -12,6 +12,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output_basin.hpp"
+#include "salinity/salinity.hpp"
 
 namespace ktz {
 namespace {
@@ -139,6 +140,7 @@ TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
         {false, FORMULATION_COHES, false, 4}, // cohesive needs sediment transport on
     };
     int write = 0;
+    m.transport.dh.resize(m.cells.ncells_all, 0.0); // as the transport set-up sizes it
     for (const auto& c : cases) {
         m.settings.calc_sediment_transport = c.sediment;
         m.settings.sed_trans_formulation = c.formulation;
@@ -147,6 +149,7 @@ TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
         write_hotstart_data_zarn(m, file, 60.0, rep);
         EXPECT_EQ(read_dataset(file, "HotstartInfo/PARMS").values.size(), c.length) << "case " << write;
         EXPECT_EQ(read_dataset(file, "HotstartInfo/SALT.CONC").times.size(), c.salinity ? 1u : 0u);
+        EXPECT_EQ(read_dataset(file, "HotstartInfo/BED").times.size(), c.sediment ? 1u : 0u);
     }
 }
 
@@ -177,6 +180,10 @@ TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndTheReaderGivesThemBack)
     m.transport.morph_elapsed = 300.0f;
     m.transport.sed_elapsed = 60.0f;
     m.salinity.sal_elapsed = 12.7f;
+    // The bed change waiting for the next morphology update goes with them, as "BED".
+    m.transport.dh.resize(m.cells.ncells_all, 0.0);
+    for (int i = 1; i <= m.cells.ncells_all; ++i)
+        m.transport.dh(i) = 0.001 * i;
 
     write_hotstart_data_zarn(m, hot, 3600.0, rep);
     EXPECT_EQ(read_dataset(hot, "HotstartInfo/PARMS").values,
@@ -188,7 +195,11 @@ TEST_F(HotstartFiles, ParmsKeepTheRunCountersInOrderAndTheReaderGivesThemBack)
     restored.outputs.groups = o.groups;
     for (OutputGroup& group : restored.outputs.groups)
         group.k = 1;
+    restored.transport.dh.resize(restored.cells.ncells_all, 0.0);
+    initialize_salinity(restored, rep); // the transport set-up comes before the initial state
     initialize_cold_hot_start_zr_cwr(restored, rep);
+    for (int i = 1; i <= m.cells.ncells_all; ++i)
+        ASSERT_EQ(restored.transport.dh(i), double(static_cast<float>(0.001 * i))) << "BED of cell " << i;
     const Outputs& back = restored.outputs;
     EXPECT_EQ(back.group(OutputGroupName::wse).k, 3);
     EXPECT_EQ(back.group(OutputGroupName::vel).k, 4);

@@ -260,7 +260,7 @@ TEST_F(ObservationFiles, FileNamesAreTheCardNameUpToItsFirstDotWithTheSuffix)
 TEST_F(ObservationFiles, SalinityIsObservedAtTheWaterLevelCells)
 {
     m.settings.calc_salinity = true;
-    m.salinity.sal(cell_of(m, test::wet_grid_cell)) = 31.5f;
+    m.salinity.record.c(cell_of(m, test::wet_grid_cell)) = 31.5f;
     initialize_cell_outputs_ascii_cwr(m);
     write_cell_outputs_ascii(m);
     const std::vector<std::string> lines = lines_of("salinity_conc.txt");

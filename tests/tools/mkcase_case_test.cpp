@@ -353,5 +353,170 @@ TEST(ControlFileOfACase, GreenwichPhasesWriteTheHarmonicConstantsCards)
     EXPECT_EQ(t.starting_jdate, "23365");
 }
 
+// The sediment options become the model's sediment cards: Watanabe transport, the transport rate and
+// the bed depth written at the output times, the bed moving from the end of the ramp unless a start
+// is given.
+TEST(ControlFileOfACase, SedimentOptionsReadBackAsTheModelsCards)
+{
+    const test::TempDir dir;
+    CaseOptions o = basin_options(dir);
+    o.name = "basin";
+    o.tide_side = Side::south;
+    o.constituents = {{"M2", 0.5, 0.0}};
+    o.sediment.on = true;
+    o.sediment.grain_size = 0.3;
+    o.sediment.coefficient = 1.5;
+    o.sediment.morph_accel = 20.0;
+    o.sediment.transport_every = 60.0;
+    o.sediment.morphology_every = 600.0;
+    o.sediment.porosity = 0.35;
+    o.sediment.avalanching = false;
+    o.sediment.repose_angle = 32.0;
+    const CasePlan plan = plan_case(o);
+    write_run_folder(o, plan);
+
+    const auto read = [&] {
+        Settings s;
+        s.control_file = (std::filesystem::path(o.folder) / kControlFileName).string();
+        s.control_dir = o.folder + "/";
+        Reporter rep = Reporter::capturing();
+        read_control_file(s, rep);
+        EXPECT_EQ(rep.console_text().find("ERROR"), std::string::npos) << rep.console_text();
+        return s;
+    };
+    Settings s = read();
+    EXPECT_TRUE(s.calc_sediment_transport);
+    EXPECT_EQ(s.sed_trans_formulation, FORMULATION_WATANABE);
+    EXPECT_EQ(s.a_coefficient_watanabe, 1.5);
+    EXPECT_GT(s.theta_critical, 0.0) << "the threshold of the grain size";
+    EXPECT_DOUBLE_EQ(s.sediment_grain_size, 0.0003);
+    EXPECT_DOUBLE_EQ(s.sediment_porosity, 1.0 / 0.65);
+    EXPECT_EQ(s.bed_load_scale_factor, 20.0);
+    EXPECT_EQ(s.sed_tran_calc_interval, 60.0);
+    EXPECT_EQ(s.morph_update_interval, 600.0);
+    EXPECT_EQ(s.calc_morph_during_ramp, 0) << "from the end of the ramp";
+    EXPECT_FALSE(s.use_avalanching);
+    EXPECT_DOUBLE_EQ(s.repose_angle, std::tan(32.0 * pi / 180.0));
+    EXPECT_EQ(s.global_trans_rate_output.path, kTransportRateDataset);
+    EXPECT_EQ(s.global_morphology_output.path, kBedDepthDataset);
+    EXPECT_EQ(s.trans_out_times_list, 1);
+    EXPECT_EQ(s.morph_out_times_list, 1);
+
+    o.sediment.threshold = false;
+    o.sediment.morph_start = 0.5;
+    o.force = true;
+    write_run_folder(o, plan_case(o));
+    s = read();
+    EXPECT_EQ(s.theta_critical, 0.0);
+    EXPECT_EQ(s.morph_start_time, 0.5);
+    EXPECT_EQ(s.calc_morph_during_ramp, -1);
+}
+
+// Salinity and rain: the boundary salinities go onto the strings of their sides, the salinity card
+// file switches salinity on with them, the rain file becomes hourly records in metres; and what
+// cannot be meant is refused naming the option and where it stands.
+TEST(CasePlan, SalinityAndRainAsTheModelReadsThem)
+{
+    const test::TempDir dir;
+    write_file(dir.file("q.txt"), "0 10\n3 20\n");
+    write_file(dir.file("sea.txt"), "# h ppt\n0 31\n3 33\n");
+    write_file(dir.file("rain.txt"), "# rain evaporation (mm)\n1.5 0\n0, 0.25\n4 0\n");
+    CaseOptions o = basin_options(dir);
+    o.name = "bay";
+    o.tide_side = Side::south;
+    o.constituents = {{"M2", 0.5, 0.0}};
+    o.discharges = {{Side::north, dir.file("q.txt"), {}}};
+    o.salinity = 28.0;
+    o.boundary_salinity = {{Side::south, std::nullopt, dir.file("sea.txt"), {}}, {Side::north, 0.0, "", {}}};
+    o.salinity_interval = 30.0;
+    o.rain = dir.file("rain.txt");
+    o.runoff = 0.25;
+    o.timestep = 60.0;
+    const CasePlan plan = plan_case(o);
+    ASSERT_EQ(plan.strings.size(), 2u);
+    EXPECT_EQ(plan.strings[0].salinity.times, (std::vector<double>{0.0, 3.0}));
+    EXPECT_EQ(plan.strings[0].salinity.values, (std::vector<double>{31.0, 33.0}));
+    EXPECT_EQ(plan.strings[1].salinity.times, (std::vector<double>{0.0, 2.0}));
+    EXPECT_EQ(plan.strings[1].salinity.values, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(plan.rain, (std::vector<double>{0.0015, 0.0, 0.004}));
+    EXPECT_EQ(plan.evaporation, (std::vector<double>{0.0, 0.00025, 0.0}));
+    write_run_folder(o, plan);
+
+    Settings s;
+    s.control_file = (std::filesystem::path(o.folder) / kControlFileName).string();
+    s.control_dir = o.folder + "/";
+    Reporter rep = Reporter::capturing();
+    read_control_file(s, rep);
+    EXPECT_EQ(rep.console_text().find("WARNING"), std::string::npos) << rep.console_text();
+    EXPECT_TRUE(s.calc_salinity);
+    EXPECT_EQ(s.salinity_ic, 28.0f);
+    EXPECT_TRUE(s.salt_wse_bc);
+    EXPECT_TRUE(s.salt_flow_bc);
+    EXPECT_EQ(s.salinity_calc_interval, 30.0);
+    EXPECT_EQ(s.glbl_salt_conc_output.path, kSalinityDataset);
+    EXPECT_TRUE(s.rainfall_on);
+    EXPECT_EQ(s.rf_filename, o.folder + "/" + kRainFileName);
+    EXPECT_EQ(s.rf_frac_ro, 0.25f);
+    std::ifstream records(s.rf_filename);
+    std::string text((std::istreambuf_iterator<char>(records)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "0.0015 0\n0 0.00025\n0.004 0\n");
+
+    const Origin line3{"case.opts", 3};
+    write_file(dir.file("fresh.txt"), "0 -1\n3 0\n");
+    write_file(dir.file("wet.txt"), "2 0\n-1 0\n");
+    write_file(dir.file("short_rain.txt"), "1 0\n1 0\n");
+    const struct {
+        const char* what;
+        std::function<void(CaseOptions&)> change;
+        std::string message;
+    } cases[] = {
+        {"a side without a boundary", [&](CaseOptions& c) { c.boundary_salinity = {{Side::east, 5.0, "", line3}}; },
+         "case.opts, line 3: --boundary-salinity east: there is no boundary on the east side"},
+        {"a side given twice",
+         [&](CaseOptions& c) { c.boundary_salinity = {{Side::north, 5.0, "", {}}, {Side::north, 1.0, "", line3}}; },
+         "case.opts, line 3: --boundary-salinity north: the salinity of this side is given twice"},
+        {"a negative salinity in a series",
+         [&](CaseOptions& c) { c.boundary_salinity = {{Side::south, std::nullopt, dir.file("fresh.txt"), line3}}; },
+         dir.file("fresh.txt") + ": the salinity -1 at 0 h is below 0"},
+        {"boundary salinity without salinity",
+         [&](CaseOptions& c) {
+             c.salinity.reset();
+             c.boundary_salinity = {{Side::north, 0.0, "", line3}};
+         },
+         "case.opts, line 3: --boundary-salinity needs --salinity"},
+        {"a rain file too short for the run",
+         [&](CaseOptions& c) {
+             c.duration = 3.0;
+             c.rain = dir.file("short_rain.txt");
+             c.rain_origin = line3;
+         },
+         "case.opts, line 3: --rain " + dir.file("short_rain.txt") +
+             ": the file holds 2 hours of rain; the run of 3 h needs 3 hours, one line for each"},
+        {"a negative rain", [&](CaseOptions& c) { c.rain = dir.file("wet.txt"); },
+         dir.file("wet.txt") + ", line 2: the rain \"-1\" is not a depth of 0 mm or more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaseOptions changed = o;
+        changed.folder = dir.file("other");
+        c.change(changed);
+        const std::string message = error_of([&] { plan_case(changed); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// The model applies the record of hour k in the first step starting less than half a step before
+// k hours; the last step of a run starts at the whole steps of its duration (1 h in steps of 7.7 s:
+// the last starts at 3595.9 s, too early for the first hour; steps of two hours apply two records).
+TEST(CasePlan, RainHoursARunNeeds)
+{
+    const struct {
+        double duration, dt;
+        int hours;
+    } cases[] = {{12.0, 60.0, 12}, {12.5, 60.0, 12}, {0.1, 2.0, 0}, {1.0, 7.1, 1}, {1.0, 7.7, 0}, {3.0, 7200.0, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rain_hours_needed(c.duration, c.dt), c.hours) << c.duration << " h, dt " << c.dt;
+}
+
 } // namespace
 } // namespace ktz::mkcase

@@ -198,9 +198,18 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--tide", "south", "M2", "-0.5", "0"}, "--tide: needs a number of 0 or more, found \"-0.5\""},
         {{"--cells", "10", "0"}, "--cells: needs a whole number from 1 to 100000, found \"0\""},
         {{"--name", "my case"}, "--name: takes letters, digits, '-' and '_' only"},
+        {{"--salinity", "-2"}, "--salinity: needs a number of 0 or more, found \"-2\""},
+        {{"--boundary-salinity", "up", "0"}, "--boundary-salinity: needs a side north, east, south or west"},
+        {{"--boundary-salinity", "west", "-3"}, "--boundary-salinity: needs a salinity of 0 or more, found \"-3\""},
+        {{"--runoff", "1.5"}, "--runoff: needs a share from 0 to 1, found \"1.5\""},
         {{"--options", dir.file("bad.opts")}, dir.file("bad.opts") + ", line 3: --manning: needs a number, found \"0,03\""},
         {{"--options", dir.file("none.opts")}, "--options: the options file \"" + dir.file("none.opts") + "\" cannot be opened"},
         {{"a", "b"}, "one run folder only: found \"a\" and \"b\""},
+        {{"--sediment", "lund-rona"}, "--sediment: needs watanabe (the formulation available), found \"lund-rona\""},
+        {{"--porosity", "1"}, "--porosity: needs a number from 0 to below 1, found \"1\""},
+        {{"--morph-accel", "0.5"}, "--morph-accel: needs a number of 1 or more, found \"0.5\""},
+        {{"--avalanching", "yes"}, "--avalanching: needs on or off, found \"yes\""},
+        {{"--threshold", "0.05"}, "--threshold: needs grain or none, found \"0.05\""},
     };
     for (const auto& c : cases) {
         const std::string message = error_of([&] { parse_command_line(c.args); });
@@ -216,6 +225,9 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--raster", "a.asc", "--depth", "4", "out"}, "--shape and its options cannot go with --raster"},
         {{"--shape", "basin", "--duration", "1", "--output-every", "2", "out"},
          "--output-every 2 h is longer than the run of 1 h"},
+        {{"--shape", "basin", "--grain-size", "0.3", "out"}, "the sediment options need --sediment watanabe"},
+        {{"--shape", "basin", "--sediment", "watanabe", "--duration", "2", "--morph-start", "2", "out"},
+         "--morph-start 2 h is not before the end of the run at 2 h"},
         // Constituents beyond the fixed eight exist only with Greenwich phases, which need a start.
         {{"--shape", "basin", "--tide", "south", "M2", "0.5", "0", "--tide", "south", "Q1", "0.1", "0", "out"},
          "the command line: --tide: Q1 is not one of the eight constituents whose phases count from the start "
@@ -241,8 +253,12 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
     for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
                                "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
                                "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--threads", "--name", "--force", "--options", "--help",
-                               "--tide-phases", "--start", "--time-zone", "--nodal-update"}) {
+                               "--observe-every", "--threads", "--sediment", "--grain-size",
+                               "--transport-coefficient", "--threshold", "--morph-accel", "--transport-every",
+                               "--morphology-every", "--morph-start", "--porosity", "--slope-coefficient",
+                               "--avalanching", "--repose-angle", "--salinity", "--boundary-salinity",
+                               "--salinity-interval", "--rain", "--runoff", "--name", "--force", "--options",
+                               "--help", "--tide-phases", "--start", "--time-zone", "--nodal-update"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

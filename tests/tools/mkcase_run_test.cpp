@@ -115,6 +115,44 @@ TEST(MkcaseRun, RasterWithTideAndRiverRunsToTheEnd)
     }
 }
 
+// The same coast with salinity: the bay starts at 30 ppt, the sea brings 35 and the river is fresh,
+// and rain falls. The run ends cleanly, its solution file holds the salinity at every output time,
+// the observation cell in the river mouth freshens, and the rain file went in as hourly metres.
+TEST(MkcaseRun, RiverFreshensASaltyBayUnderRain)
+{
+    const test::TempDir dir;
+    dir.write("coast.asc", kCoast);
+    dir.write("river.txt", "0 20\n2 20\n");
+    dir.write("rain.txt", "# mm\n2 0\n0 0.5\n");
+    const test::ProcessResult made = run_mkcase(
+        dir.path(), "--raster coast.asc --values elevations --tide south M2 0.3 0 --discharge north river.txt "
+                    "--salinity 30 --boundary-salinity south 35 --boundary-salinity north 0 --rain rain.txt "
+                    "--duration 1 --ramp 0.25 --output-every 0.25 --observe 500650 4000650 --name coast run");
+    ASSERT_EQ(made.status, 0) << made.console;
+    EXPECT_TRUE(contains(made.console, "salinity    30 ppt at the start, south 35 ppt, north 0 ppt")) << made.console;
+    const fs::path run = dir.path() / "run";
+    EXPECT_EQ(entries_of(run), (std::set<std::string>{"ktz2d.ktcards", "coast_grid.h5", "coast_bc.h5",
+                                                      "salinity_transport.ktcards", "rainfall.txt"}));
+    EXPECT_EQ(test::read_text(run / "rainfall.txt"), "0.002 0\n0 0.0005\n");
+
+    const test::ProcessResult r = test::run_ktzflow(run, "ktz2d.ktcards");
+    const std::string diag = test::read_text(run / "KTZ_DIAG.TXT");
+    ASSERT_EQ(r.status, 0) << r.console << diag;
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_TRUE(contains(diag, "found and read in salinity input file")) << diag;
+
+    const std::string solution = (run / "coast_sol.h5").string();
+    const test::StoredDataset salt = test::read_dataset(solution, mkcase::kSalinityDataset, 5);
+    EXPECT_EQ(test::read_dataset(solution, mkcase::kSalinityDataset).times,
+              (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+    ASSERT_EQ(salt.values.size(), 96u);
+    EXPECT_LT(salt.values[90 - 1], 25.0f) << "the river's northernmost cell, grid id 90";
+    EXPECT_EQ(salt.values[84], -999.0f) << "land, grid id 85";
+    EXPECT_EQ(salt.values[0], 35.0f) << "the sea boundary, grid id 1";
+    const std::string observed = test::read_text(run / "salinity_conc.txt");
+    EXPECT_TRUE(contains(observed, " time(hrs)     79")) << observed;
+}
+
 // A water-level series on the west end of a channel closed at its east end: once the ramp is over
 // the west column stands at the series' level, and the channel fills towards it.
 TEST(MkcaseRun, LevelSeriesHoldsTheEndOfAChannel)
@@ -275,7 +313,7 @@ namespace {
 // short run of it (a few minutes of model time) ends cleanly.
 TEST(ExampleCases, BuildAndStartToRun)
 {
-    for (const char* name : {"tidal-inlet", "river-mouth"}) {
+    for (const char* name : {"tidal-inlet", "river-mouth", "inlet-morphology", "estuary"}) {
         SCOPED_TRACE(name);
         const test::TempDir dir;
         const std::string options = std::string(KTZ_EXAMPLES_DIR) + "/" + name + "/case.opts";

@@ -164,15 +164,89 @@ void write_boundaries(const CaseOptions& o, const CasePlan& plan, const fs::path
     const std::string file = (folder / boundary_file_name(o)).string();
     for (const BoundaryString& s : plan.strings) {
         switch (s.kind) {
-        case BoundaryKind::tide: write_tidal_string(file, s.group, s.cells); break;
+        case BoundaryKind::tide: write_tidal_string(file, s.group, s.cells, s.salinity); break;
         case BoundaryKind::level:
-            write_water_level_string(file, s.group, s.cells, s.series.times, s.series.values);
+            write_water_level_string(file, s.group, s.cells, s.series.times, s.series.values, s.salinity);
             break;
         case BoundaryKind::discharge:
             write_discharge_string(file, s.group, s.cells, s.series.times,
-                                   face_discharges(s.series, s.side, s.cells.size()));
+                                   face_discharges(s.series, s.side, s.cells.size()), s.salinity);
             break;
         }
+    }
+}
+
+// Watanabe transport and the bed change, with the transport rate and the bed depth written to the
+// solution file at its output times.
+void sediment_cards(const CaseOptions& o, std::ostringstream& c)
+{
+    const CaseOptions::Sediment& sed = o.sediment;
+    const std::string sol = std::string(1, '"').append(solution_file_name(o)).append(1, '"');
+    c << "\n! Sediment transport (Watanabe) and the moving bed\n"
+      << "CALC_SEDIMENT_TRANSPORT ON\n"
+      << "SED_TRANS_FORMULATION WATANABE\n"
+      << "A_COEFFICIENT_WATANABE " << number(sed.coefficient) << "\n"
+      << "THETA_CRITICAL " << (sed.threshold ? "0.05   ! above 0: the Soulsby-Whitehouse value of the grain size"
+                                             : "0   ! no threshold: every current moves the bed")
+      << "\n"
+      << "SEDIMENT_GRAIN_SIZE " << number(sed.grain_size) << "   ! mm\n"
+      << "SEDIMENT_POROSITY " << number(sed.porosity) << "\n"
+      << "BED_LOAD_SCALE_FACTOR " << number(sed.morph_accel) << "   ! morphology acceleration\n";
+    if (sed.transport_every) c << "SED_TRAN_CALC_INTERVAL " << number(*sed.transport_every) << "   ! s\n";
+    if (sed.morphology_every) c << "MORPH_UPDATE_INTERVAL " << number(*sed.morphology_every) << "   ! s\n";
+    if (sed.morph_start)
+        c << "MORPH_START_TIME " << number(*sed.morph_start) << " hours\n";
+    else
+        c << "CALC_MORPH_DURING_RAMP OFF   ! the bed moves from the end of the ramp\n";
+    if (sed.slope_coefficient != 0.0) c << "SLOPE_COEFFICIENT " << number(sed.slope_coefficient) << "\n";
+    if (!sed.avalanching) c << "USE_AVALANCHING OFF\n";
+    if (sed.repose_angle != 30.0) c << "REPOSE_ANGLE " << number(sed.repose_angle) << "   ! degrees\n";
+    c << "GLOBAL_TRANS_RATE_OUTPUT " << sol << " \"" << kTransportRateDataset << "\"   ! mm2/s\n"
+      << "GLOBAL_MORPHOLOGY_OUTPUT " << sol << " \"" << kBedDepthDataset << "\"\n"
+      << "TRANS_OUT_TIMES_LIST 1\n"
+      << "MORPH_OUT_TIMES_LIST 1\n";
+}
+
+// The salinity of each --boundary-salinity onto the boundary string of its side.
+void plan_boundary_salinity(const CaseOptions& o, CasePlan& p)
+{
+    std::set<Side> given;
+    for (const BoundarySalinity& b : o.boundary_salinity) {
+        const std::string option = std::string("--boundary-salinity ") + side_name(b.side) + ": ";
+        if (!given.insert(b.side).second) fail(b.origin, option + "the salinity of this side is given twice");
+        BoundaryString* string = nullptr;
+        for (BoundaryString& s : p.strings)
+            if (s.side == b.side) string = &s;
+        if (!string)
+            fail(b.origin, option + "there is no boundary on the " + side_name(b.side) +
+                               " side (--tide, --level or --discharge)");
+        if (b.value) {
+            string->salinity = {{0.0, o.duration}, {*b.value, *b.value}};
+            continue;
+        }
+        const Series series = read_series(b.file);
+        check_covers_run(series, b.file, o.duration);
+        for (std::size_t k = 0; k < series.values.size(); ++k)
+            if (series.values[k] < 0.0)
+                fail(Origin{b.file, 0}, "the salinity " + number(series.values[k]) + " at " +
+                                            number(series.times[k]) + " h is below 0");
+        string->salinity = {series.times, series.values};
+    }
+}
+
+// The rain file in millimetres, as the model's records in metres; it must hold every hour the run
+// applies.
+void plan_rain(const CaseOptions& o, CasePlan& p)
+{
+    const RainHours hours = read_rain(o.rain);
+    const int needed = rain_hours_needed(o.duration, p.timestep);
+    if (static_cast<int>(hours.rain.size()) < needed)
+        fail(o.rain_origin, "--rain " + o.rain + ": the file holds " + count_of(hours.rain.size(), "hour") +
+                                " of rain; the run of " + number(o.duration) + " h needs " +
+                                count_of(static_cast<std::size_t>(needed), "hour") + ", one line for each");
+    for (std::size_t k = 0; k < hours.rain.size(); ++k) {
+        p.rain.push_back(hours.rain[k] / 1000.0);
+        p.evaporation.push_back(hours.evaporation[k] / 1000.0);
     }
 }
 
@@ -282,12 +356,12 @@ CasePlan plan_case(const CaseOptions& o)
     };
     if (o.tide_side) {
         p.strings.push_back({BoundaryKind::tide, *o.tide_side, take(*o.tide_side, o.tide_origin, "--tide"), {},
-                             "Boundaries/Tide"});
+                             "Boundaries/Tide", {}});
     }
     int count = 0;
     for (const SeriesBoundary& level : o.levels) {
         BoundaryString s{BoundaryKind::level, level.side, take(level.side, level.origin, "--level"),
-                         read_series(level.file), ""};
+                         read_series(level.file), "", {}};
         check_covers_run(s.series, level.file, o.duration);
         s.group = "Boundaries/Level" + std::to_string(++count) + capitalised(side_name(level.side));
         p.strings.push_back(std::move(s));
@@ -305,7 +379,7 @@ CasePlan plan_case(const CaseOptions& o)
                                " side is wet at the start (deeper than the drying depth " + number(o.drying_depth) +
                                " m); the river needs a channel there");
         }
-        BoundaryString s{BoundaryKind::discharge, q.side, std::move(wet), read_series(q.file), ""};
+        BoundaryString s{BoundaryKind::discharge, q.side, std::move(wet), read_series(q.file), "", {}};
         check_covers_run(s.series, q.file, o.duration);
         check_discharge_side(b, s, q.origin);
         s.group = "Boundaries/Discharge" + std::to_string(++count) + capitalised(side_name(q.side));
@@ -355,7 +429,20 @@ CasePlan plan_case(const CaseOptions& o)
         if (p.courant > 2.0 && !o.force) fail(Origin{"the command line", 0}, problem + "; --force builds it all the same");
         p.warnings.push_back(problem);
     }
+    plan_boundary_salinity(o, p);
+    if (!o.rain.empty()) plan_rain(o, p);
     return p;
+}
+
+int rain_hours_needed(double duration, double timestep)
+{
+    // The run's steps as the model counts them; the last one starts at (steps - 1) dt.
+    const double steps = std::trunc(duration * 3600.0 / timestep + 1.0);
+    const double last_start = (steps - 1.0) * timestep;
+    int hours = 0;
+    while (3600.0 * (hours + 1) - timestep / 2.0 < last_start)
+        ++hours;
+    return hours;
 }
 
 std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
@@ -444,14 +531,28 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
         }
     }
 
-    c << "\n! Solution: water level and velocity every " << number(o.output_every) << " hours\n"
+    if (o.salinity) {
+        c << "\n! Salinity: the initial and boundary salinities are in " << kSalinityFileName << "\n";
+        if (o.salinity_interval) c << "SALINITY_CALC_INTERVAL " << number(*o.salinity_interval) << "   ! seconds\n";
+    }
+    if (!o.rain.empty()) {
+        c << "\n! Rain and evaporation of each hour (m), from " << fs::path(o.rain).filename().string() << "\n"
+          << "RF_FILENAME \"" << kRainFileName << "\"\n"
+          << "RF_FRAC_RO " << number(o.runoff) << "   ! share of the rain a dry cell gets\n";
+    }
+
+    c << "\n! Solution: water level and velocity" << (o.sediment.on ? ", transport rate and bed depth" : "")
+      << " every " << number(o.output_every) << " hours\n"
       << "GLOBAL_WATER_LEVEL_OUTPUT " << sol << " \"" << kWaterLevelDataset << "\"\n"
       << "GLOBAL_VELOCITY_OUTPUT " << sol << " \"" << kVelocityDataset << "\"\n"
       << "TIME_LIST_1 1 0 " << number(o.duration) << " " << number(o.output_every) << "\n"
       << "WSE_OUT_TIMES_LIST 1\n"
       << "VEL_OUT_TIMES_LIST 1\n";
+    if (o.sediment.on) sediment_cards(o, c);
     if (!plan.observe.empty()) {
-        c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt\n"
+        c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt"
+          << (o.sediment.on ? ", obs_qsx.txt, obs_qsy.txt (transport rates, m2/s)" : "")
+          << (o.salinity ? ", salinity_conc.txt" : "") << "\n"
           << "ELEV_OBS_CELLS_BEGIN\n";
         for (const int id : plan.observe) c << " " << id << "\n";
         c << "ELEV_OBS_CELLS_END\n"
@@ -460,6 +561,27 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
           << "U_TIME_SERIES_OUTPUT \"obs.dat\"\n"
           << "V_TIME_SERIES_OUTPUT \"obs.dat\"\n";
     }
+    return c.str();
+}
+
+std::string salinity_file_text(const CaseOptions& o, const CasePlan& plan)
+{
+    std::string bc = boundary_file_name(o);
+    bc.insert(bc.begin(), '"');
+    bc.push_back('"');
+    bool levels = false, discharges = false;
+    for (const BoundaryString& s : plan.strings) {
+        levels = levels || s.kind != BoundaryKind::discharge;
+        discharges = discharges || s.kind == BoundaryKind::discharge;
+    }
+    std::ostringstream c;
+    c << "! Written by ktz-mkcase: salinity transport, read beside " << kControlFileName << "\n"
+      << "SALINITY_IC " << number(o.salinity.value_or(0.0)) << "   ! ppt in every cell at the start\n";
+    // The boundary salinities come from the strings' groups in the boundary file; a string without
+    // one brings water of the initial salinity.
+    if (levels) c << "SALT_WSE_BC_INPUT " << bc << "\n";
+    if (discharges) c << "SALT_FLOW_BC_INPUT " << bc << "\n";
+    c << "GLOBAL_SALT_CONC_OUTPUT \"" << kSalinityDataset << "\"\n";
     return c.str();
 }
 
@@ -486,11 +608,19 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     TemporaryFolder temp(parent / ("." + base + ".new-XXXXXX"));
     write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
     if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
-    {
-        std::ofstream out(temp.path() / kControlFileName);
-        out << control_file_text(o, plan);
+    const auto write_text = [&](const char* name, const std::string& text) {
+        std::ofstream out(temp.path() / name);
+        out << text;
         out.close();
-        if (!out) throw InputError((temp.path() / kControlFileName).string() + ": cannot be written");
+        if (!out) throw InputError((temp.path() / name).string() + ": cannot be written");
+    };
+    write_text(kControlFileName, control_file_text(o, plan));
+    if (o.salinity) write_text(kSalinityFileName, salinity_file_text(o, plan));
+    if (!o.rain.empty()) {
+        std::string records;
+        for (std::size_t k = 0; k < plan.rain.size(); ++k)
+            records += number(plan.rain[k]) + " " + number(plan.evaporation[k]) + "\n";
+        write_text(kRainFileName, records);
     }
 
     // mkdtemp made the folder for its owner only; a run folder gets the usual permissions.
@@ -534,9 +664,27 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
     for (const BoundaryString& s : plan.strings)
         d << "  boundary    " << kind_name(s.kind) << " on the " << side_name(s.side) << " side, "
           << count_of(s.cells.size(), "cell") << "\n";
+    if (o.sediment.on) {
+        d << "  sediment    Watanabe, grain " << number(o.sediment.grain_size) << " mm, morphology x"
+          << number(o.sediment.morph_accel) << ", the bed moving from "
+          << (o.sediment.morph_start ? number(*o.sediment.morph_start) + " h" : std::string("the end of the ramp"))
+          << "\n";
+    }
+    if (o.salinity) {
+        d << "  salinity    " << number(*o.salinity) << " ppt at the start";
+        for (const BoundaryString& s : plan.strings) {
+            if (s.salinity.values.empty()) continue;
+            const double low = *std::min_element(s.salinity.values.begin(), s.salinity.values.end());
+            const double high = *std::max_element(s.salinity.values.begin(), s.salinity.values.end());
+            d << ", " << side_name(s.side) << " " << number(low) << (high > low ? " to " + number(high) : "") << " ppt";
+        }
+        d << "\n";
+    }
+    if (!plan.rain.empty()) d << "  rain        " << count_of(plan.rain.size(), "hour") << " from " << o.rain << "\n";
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
-      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << "\n";
+      << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << (o.salinity ? std::string(", ") + kSalinityFileName : "")
+      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName) << "\n";
     return d.str();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bathymetry.hpp"
+#include "boundary/boundary_file_writer.hpp"
 #include "case_options.hpp"
 #include "series.hpp"
 
@@ -19,6 +20,7 @@ struct BoundaryString {
     std::vector<int> cells;       // grid ids, in order along the side
     Series series;                // level or discharge series as the user gave it (not the tide)
     std::string group;            // the string's group in the boundary file
+    SalinityData salinity;        // the salinity of its water (ppt); empty: the initial salinity
 };
 
 struct CasePlan {
@@ -29,7 +31,14 @@ struct CasePlan {
     double courant = 0.0;                 // its Courant number on the deepest water cell
     std::vector<int> observe;             // grid ids of the observation cells
     std::vector<std::string> warnings;    // what the user should know of the case (shown, not fatal)
+    std::vector<double> rain;             // net records of the rainfall file: rain (m) of each hour
+    std::vector<double> evaporation;      // ... and its evaporation (m)
 };
+
+// The hours of rain a run needs: the model applies the record of hour k in the first step that
+// starts less than half a step before k hours, and the steps of the run start at 0, dt, ... up to
+// the end of the run.
+int rain_hours_needed(double duration, double timestep);
 
 // Grid ids of the water cells on the grid's outermost row or column on `side`, from west to east
 // (north, south) or south to north (east, west).
@@ -68,11 +77,19 @@ std::string grid_file_name(const CaseOptions& o);      // NAME_grid.h5
 std::string boundary_file_name(const CaseOptions& o);  // NAME_bc.h5
 std::string solution_file_name(const CaseOptions& o);  // NAME_sol.h5
 inline constexpr const char* kControlFileName = "ktz2d.ktcards";
+inline constexpr const char* kSalinityFileName = "salinity_transport.ktcards"; // beside the control file
+inline constexpr const char* kRainFileName = "rainfall.txt";
+inline constexpr const char* kSalinityDataset = "Datasets/Solution/salinity";
 inline constexpr const char* kWaterLevelDataset = "Datasets/Solution/elev";
 inline constexpr const char* kVelocityDataset = "Datasets/Solution/vel";
+inline constexpr const char* kTransportRateDataset = "Datasets/Solution/trans";
+inline constexpr const char* kBedDepthDataset = "Datasets/Solution/morph";
 
 // The control file for the plan.
 std::string control_file_text(const CaseOptions& o, const CasePlan& plan);
+// The salinity card file for the plan (salinity runs only): the initial salinity, the boundary
+// salinities switched on, the solution dataset.
+std::string salinity_file_text(const CaseOptions& o, const CasePlan& plan);
 
 // Writes the run folder o.folder: every file into a temporary folder beside it, which is renamed
 // into place at the end (replacing an old folder only with o.force). On any failure the

@@ -130,6 +130,23 @@ std::string file_name(const Word& w)
     return (w.base / p).lexically_normal().string();
 }
 
+// The sediment settings the option `w` sets a value of; the first such option is where they were
+// given.
+CaseOptions::Sediment& sediment_of(CaseOptions& o, const Word& w)
+{
+    if (!o.sediment.option_given) {
+        o.sediment.option_given = true;
+        o.sediment.first_option = w.origin;
+    }
+    return o.sediment;
+}
+
+bool on_off(const Word& w, const std::string& option)
+{
+    if (w.text != "on" && w.text != "off") refuse(w, option, "needs on or off, found " + in_quotes(w.text));
+    return w.text == "on";
+}
+
 // The shape the option `w` sets a value of; the first such option is where the shape was given.
 ShapeSpec& shape_of(CaseOptions& o, const Word& w)
 {
@@ -273,6 +290,55 @@ const std::vector<Option>& option_table()
              o.discharges.push_back({side(v[0], "--discharge"), file_name(v[1]), v[0].origin});
          }},
 
+        // --- Salinity and rain -------------------------------------------------------------------
+        {"--salinity", {"S"},
+         "Carry salinity: S is the initial salinity of every cell (ppt). The salt water is denser\n"
+         "and pushes on the flow. Salinity is written to the solution file with the water level\n"
+         "and, at the observation points, to salinity_conc.txt. Example: --salinity 30",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.salinity = not_negative(v[0], "--salinity");
+             o.salinity_origin = v[0].origin;
+         }},
+        {"--boundary-salinity", {"SIDE", "S|FILE"},
+         "The salinity of the water the boundary on SIDE brings in: a number (ppt), or a file of\n"
+         "lines of time (hours) and salinity (ppt). A boundary without it brings water of the\n"
+         "initial salinity. Needs --salinity. Example: --boundary-salinity north 0",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             BoundarySalinity b;
+             b.side = side(v[0], "--boundary-salinity");
+             b.origin = v[0].origin;
+             if (const std::optional<double> value = parse_number(v[1].text)) {
+                 if (*value < 0.0)
+                     refuse(v[1], "--boundary-salinity", "needs a salinity of 0 or more, found " + in_quotes(v[1].text));
+                 b.value = *value;
+             } else {
+                 b.file = file_name(v[1]);
+             }
+             o.boundary_salinity.push_back(b);
+         }},
+        {"--salinity-interval", {"SECONDS"},
+         "Time between two salinity updates, with the flows averaged over it (s; default: every\n"
+         "time step). Keep it short enough that no cell loses more water in it than it holds.\n"
+         "Example: --salinity-interval 60",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.salinity_interval = not_negative(v[0], "--salinity-interval");
+         }},
+        {"--rain", {"FILE"},
+         "Rain and evaporation over the whole model: FILE holds one line per hour of the run, from\n"
+         "the first, with the rain and the evaporation of that hour in millimetres. Wet cells get\n"
+         "the rain less the evaporation at the end of each hour, dry cells the --runoff share of\n"
+         "the rain; salinity is diluted accordingly. Example: --rain storm.txt",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.rain = file_name(v[0]);
+             o.rain_origin = v[0].origin;
+         }},
+        {"--runoff", {"F"},
+         "Share of the rain that reaches the water of a dry cell (0 to 1, default 0). Example: --runoff 0.3",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.runoff = not_negative(v[0], "--runoff");
+             if (o.runoff > 1.0) refuse(v[0], "--runoff", "needs a share from 0 to 1, found " + in_quotes(v[0].text));
+         }},
+
         // --- Physics, time, output --------------------------------------------------------------
         {"--manning", {"N"},
          "Manning's roughness coefficient of every cell (default 0.025). Example: --manning 0.03",
@@ -321,6 +387,92 @@ const std::vector<Option>& option_table()
         {"--threads", {"N"},
          "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.threads = whole(v[0], "--threads", 1, 1024); }},
+
+        // --- Sediment transport -----------------------------------------------------------------
+        {"--sediment", {"watanabe"},
+         "Sediment transport and a moving bed, with Watanabe's total-load formula: a rate\n"
+         "A (tau - tau_cr) U / (rho g) along the current, from the bed shear stress tau of the\n"
+         "current (and of waves, where there are any). Adds the transport rate and the bed depth\n"
+         "to the solution file at its output times, and obs_qsx.txt, obs_qsy.txt at the\n"
+         "observation points. Example: --sediment watanabe",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v[0].text != "watanabe")
+                 refuse(v[0], "--sediment", "needs watanabe (the formulation available), found " +
+                                                in_quotes(v[0].text));
+             sediment_of(o, v[0]).on = true;
+         }},
+        {"--grain-size", {"MM"},
+         "Median grain size of the bed (mm, default 0.2). Example: --grain-size 0.3",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).grain_size = positive(v[0], "--grain-size");
+         }},
+        {"--transport-coefficient", {"A"},
+         "Watanabe's rate coefficient A (default 0.5). Example: --transport-coefficient 1",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).coefficient = positive(v[0], "--transport-coefficient");
+         }},
+        {"--threshold", {"grain|none"},
+         "The critical bed shear stress: grain (the default) takes the Shields parameter of\n"
+         "Soulsby and Whitehouse for the grain size; none lets every current move the bed.\n"
+         "Example: --threshold none",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v[0].text != "grain" && v[0].text != "none")
+                 refuse(v[0], "--threshold", "needs grain or none, found " + in_quotes(v[0].text));
+             sediment_of(o, v[0]).threshold = v[0].text == "grain";
+         }},
+        {"--morph-accel", {"M"},
+         "Morphology acceleration: the bed moves M times as fast as the transport makes it, so that\n"
+         "a run of one tide shows the change of M tides (at least 1, default 1). Example: --morph-accel 20",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const double m = number(v[0], "--morph-accel");
+             if (!(m >= 1.0)) refuse(v[0], "--morph-accel", "needs a number of 1 or more, found " + in_quotes(v[0].text));
+             sediment_of(o, v[0]).morph_accel = m;
+         }},
+        {"--transport-every", {"SECONDS"},
+         "Interval of the transport calculation (s, default every time step); the model rounds it\n"
+         "down to whole time steps. Example: --transport-every 60",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).transport_every = positive(v[0], "--transport-every");
+         }},
+        {"--morphology-every", {"SECONDS"},
+         "Interval at which the bed change moves the bed (s, default every transport calculation);\n"
+         "the model rounds it down to whole transport intervals. Example: --morphology-every 600",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).morphology_every = positive(v[0], "--morphology-every");
+         }},
+        {"--morph-start", {"HOURS"},
+         "Time from which the bed moves (hours, default the end of the ramp). Example: --morph-start 0",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).morph_start = not_negative(v[0], "--morph-start");
+         }},
+        {"--porosity", {"N"},
+         "Porosity of the bed (default 0.4). Example: --porosity 0.35",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const double n = number(v[0], "--porosity");
+             if (!(n >= 0.0 && n < 1.0))
+                 refuse(v[0], "--porosity", "needs a number from 0 to below 1, found " + in_quotes(v[0].text));
+             sediment_of(o, v[0]).porosity = n;
+         }},
+        {"--slope-coefficient", {"C"},
+         "Bed-slope effect: the transport grows by 1 + C s down a bed slope s and shrinks up one\n"
+         "(default 0). Example: --slope-coefficient 2",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).slope_coefficient = not_negative(v[0], "--slope-coefficient");
+         }},
+        {"--avalanching", {"on|off"},
+         "Slopes steeper than the angle of repose shed sediment downhill (default on).\n"
+         "Example: --avalanching off",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             sediment_of(o, v[0]).avalanching = on_off(v[0], "--avalanching");
+         }},
+        {"--repose-angle", {"DEG"},
+         "Angle of repose of the bed (degrees, default 30). Example: --repose-angle 32",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const double a = number(v[0], "--repose-angle");
+             if (!(a > 0.0 && a < 90.0))
+                 refuse(v[0], "--repose-angle", "needs an angle above 0 and below 90, found " + in_quotes(v[0].text));
+             sediment_of(o, v[0]).repose_angle = a;
+         }},
 
         // --- The run folder ---------------------------------------------------------------------
         {"--name", {"NAME"},
@@ -475,6 +627,12 @@ void check_options(const CaseOptions& o)
     if (o.raster.empty() && !o.shape) fail(command_line, "give a bathymetry: --raster FILE or --shape NAME");
     if (!o.raster.empty() && o.shape)
         fail(o.shape_origin, "--shape and its options cannot go with --raster " + in_quotes(o.raster));
+    if (o.sediment.option_given && !o.sediment.on)
+        fail(o.sediment.first_option, "the sediment options need --sediment watanabe");
+    if (o.sediment.morph_start && *o.sediment.morph_start >= o.duration)
+        fail(command_line, "--morph-start " + plain_number(*o.sediment.morph_start) +
+                               " h is not before the end of the run at " + plain_number(o.duration) +
+                               " h (--duration): the bed would never move");
     for (const Constituent& c : o.constituents) {
         const bool in_table = std::find(std::begin(kConstituentNames), std::end(kConstituentNames), c.name) !=
                               std::end(kConstituentNames);
@@ -491,6 +649,9 @@ void check_options(const CaseOptions& o)
         fail(o.time_zone_origin, "--time-zone only places the start against Greenwich phases: add --tide-phases greenwich");
     if (o.nodal_daily && !o.greenwich)
         fail(o.nodal_origin, "--nodal-update only applies to Greenwich phases: add --tide-phases greenwich");
+    if (!o.boundary_salinity.empty() && !o.salinity)
+        fail(o.boundary_salinity.front().origin,
+             "--boundary-salinity needs --salinity, the initial salinity that switches salinity on");
     if (o.output_every > o.duration)
         fail(command_line, "--output-every " + plain_number(o.output_every) + " h is longer than the run of " + plain_number(o.duration) + " h (--duration)");
 }

@@ -46,6 +46,15 @@ struct SeriesBoundary {
     Origin origin;     // where the option was given
 };
 
+// The salinity of the water a boundary on `side` brings in: a constant, or a series in a
+// two-column text file (hours, ppt).
+struct BoundarySalinity {
+    Side side = Side::west;
+    std::optional<double> value; // ppt; empty: the series in `file`
+    std::string file;
+    Origin origin;
+};
+
 struct CaseOptions {
     std::string folder;                 // the run folder to write
 
@@ -70,6 +79,17 @@ struct CaseOptions {
     std::vector<SeriesBoundary> levels;
     std::vector<SeriesBoundary> discharges;
 
+    // Salinity: on when an initial salinity is given.
+    std::optional<double> salinity;     // initial salinity of every cell (ppt)
+    Origin salinity_origin;
+    std::vector<BoundarySalinity> boundary_salinity;
+    std::optional<double> salinity_interval; // s; empty: every time step
+
+    // Rain and evaporation, one record per hour in a text file (mm).
+    std::string rain;
+    Origin rain_origin;
+    double runoff = 0.0;                // share of the rain a dry cell gets
+
     // Physics, time and output.
     double manning = 0.025;
     double latitude = 0.0;
@@ -85,6 +105,24 @@ struct CaseOptions {
     std::vector<Point> observe;         // observation points, world coordinates (m)
     int observe_every = 600;            // s
     int threads = 0;                    // 0: no OPENMP_THREADS card
+
+    // Sediment transport and bed change; off unless --sediment names a formulation.
+    struct Sediment {
+        bool on = false;                    // --sediment watanabe
+        double grain_size = 0.2;            // mm
+        double coefficient = 0.5;           // Watanabe's rate coefficient A
+        bool threshold = true;              // the critical Shields parameter of the grain; false: none
+        double morph_accel = 1.0;           // morphology acceleration
+        std::optional<double> transport_every;  // s; empty: every time step
+        std::optional<double> morphology_every; // s; empty: every transport calculation
+        std::optional<double> morph_start;      // h; empty: the end of the ramp
+        double porosity = 0.4;
+        double slope_coefficient = 0.0;
+        bool avalanching = true;
+        double repose_angle = 30.0;         // degrees
+        Origin first_option;                // where the first sediment option was given
+        bool option_given = false;          // any sediment option, --sediment or another
+    } sediment;
 
     // The run folder.
     std::string name = "case";          // base of the file names

@@ -27,4 +27,16 @@ Series parse_series(std::istream& in, const std::string& name);
 // The series in the file `path`; InputError when it cannot be opened.
 Series read_series(const std::string& path);
 
+// Rain and evaporation, one line per hour from the first hour of the run: the rain and the
+// evaporation of that hour in millimetres, 0 or more (comments and blank lines as above).
+//   # rain(mm)  evaporation(mm)
+//   0    0.2
+//   12.5 0
+struct RainHours {
+    std::vector<double> rain;        // mm in each hour
+    std::vector<double> evaporation; // mm in each hour
+};
+RainHours parse_rain(std::istream& in, const std::string& name);
+RainHours read_rain(const std::string& path);
+
 } // namespace ktz::mkcase

@@ -18,8 +18,9 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
     "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
-    "prints the output times, the highest water level, the highest current speed and the\n"
-    "wet cells at the last output, read from the run's solution file.\n"
+    "prints the output times, the highest water level, the highest current speed, the\n"
+    "wet cells at the last output and, with a moving bed, the deepest scour and the\n"
+    "thickest deposit, read from the run's solution file.\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
@@ -54,8 +55,11 @@ int main(int argc, char** argv)
             std::cerr << "ktz-summary: " << s.control_file << " names no water-level output (GLOBAL_WATER_LEVEL_OUTPUT)\n";
             return 1;
         }
-        const ktz::summary::SolutionSummary summary = ktz::summary::summarise_solution(
-            s.solution_file, s.global_water_level_output.path, s.global_velocity_output.path);
+        const bool bed = s.calc_sediment_transport && s.morph_out_times_list >= 1 &&
+                         !s.global_morphology_output.path.empty();
+        const ktz::summary::SolutionSummary summary =
+            ktz::summary::summarise_solution(s.solution_file, s.global_water_level_output.path,
+                                             s.global_velocity_output.path, bed ? s.global_morphology_output.path : "");
         const int water = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
         std::cout << ktz::summary::format_summary((fs::current_path() / s.solution_file).lexically_normal().string(),
                                                   summary, water);

@@ -1,5 +1,6 @@
 #include "solution_summary.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -50,7 +51,7 @@ std::string number(double x, const char* format)
 } // namespace
 
 SolutionSummary summarise_solution(const std::string& file_name, const std::string& level_path,
-                                   const std::string& velocity_path)
+                                   const std::string& velocity_path, const std::string& bed_path)
 {
     zarn::File file;
     if (zarn::zr_open_file(file_name, true, file) < 0) refuse(file_name, "cannot be opened as a solution file");
@@ -96,6 +97,25 @@ SolutionSummary summarise_solution(const std::string& file_name, const std::stri
             }
         }
     }
+    if (!bed_path.empty()) {
+        const Dataset bed = open_dataset(file, file_name, bed_path);
+        const int last = static_cast<int>(bed.times.size());
+        std::vector<float> first(static_cast<std::size_t>(bed.nvalues));
+        std::vector<float> final(first.size());
+        if (zarn::zr_read_scalar_values_timestep(bed.group, 1, first) < 0 ||
+            zarn::zr_read_scalar_values_timestep(bed.group, last, final) < 0)
+            refuse(file_name, "the first or the last time step of \"" + bed_path + "\" cannot be read");
+        s.bed = true;
+        s.bed_first_time = bed.times.front();
+        s.bed_last_time = bed.times.back();
+        for (std::size_t g = 0; g < first.size(); ++g) {
+            if (first[g] == kNaN || final[g] == kNaN) ++s.nan_values;
+            if (first[g] == kNoValue || final[g] == kNoValue || first[g] == kNaN || final[g] == kNaN) continue;
+            const double deeper = double(final[g]) - double(first[g]);
+            s.deepest_scour = std::max(s.deepest_scour, deeper);
+            s.thickest_deposit = std::max(s.thickest_deposit, -deeper);
+        }
+    }
     zarn::zr_close_file(file);
     return s;
 }
@@ -134,6 +154,10 @@ std::string format_summary(const std::string& file, const SolutionSummary& s, in
         << "  wet cells      " << s.wet_cells;
     if (water_cells >= 0) out << " of " << water_cells << " water cells";
     out << " at " << number(s.last_time, "%g") << " h\n";
+    if (s.bed)
+        out << "  bed change     scour up to " << number(s.deepest_scour, "%.3f") << " m, deposits up to "
+            << number(s.thickest_deposit, "%.3f") << " m, from " << number(s.bed_first_time, "%g") << " to "
+            << number(s.bed_last_time, "%g") << " h\n";
     if (s.nan_values > 0) out << "  WARNING: " << s.nan_values << " values are marked -888: the model met NaN\n";
     return out.str();
 }

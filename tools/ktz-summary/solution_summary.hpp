@@ -1,6 +1,7 @@
 #pragma once
 // A short account of a finished run read back from its solution file: the time range of the
-// output, the highest water level, the highest current speed and the wet cells at the last output.
+// output, the highest water level, the highest current speed and the wet cells at the last output;
+// with a moving bed, the deepest scour and the thickest deposit.
 #include <string>
 
 namespace ktz::summary {
@@ -16,13 +17,18 @@ struct SolutionSummary {
     int wet_cells = 0;              // cells with a water level at the last output time
     int values_per_time = 0;        // grid cells in each output
     int nan_values = 0;             // values marked -888 (the model met a NaN) in all outputs
+    bool bed = false;               // a bed-depth dataset was read
+    double bed_first_time = 0.0;    // h, its first and last output times
+    double bed_last_time = 0.0;
+    double deepest_scour = 0.0;     // m, the largest deepening of a cell from the first output to the last
+    double thickest_deposit = 0.0;  // m, the largest shoaling
 };
 
-// Reads the water-level dataset `level_path` and the velocity dataset `velocity_path` of the
-// solution file `file` (the velocity may be empty: no speeds). Throws std::runtime_error naming the
-// file and the dataset when one cannot be read.
+// Reads the water-level dataset `level_path`, the velocity dataset `velocity_path` and the bed-depth
+// dataset `bed_path` of the solution file `file` (the velocity and the bed may be empty: no speeds,
+// no bed change). Throws std::runtime_error naming the file and the dataset when one cannot be read.
 SolutionSummary summarise_solution(const std::string& file, const std::string& level_path,
-                                   const std::string& velocity_path);
+                                   const std::string& velocity_path, const std::string& bed_path = "");
 
 // The number of water cells of the grid file (cell types of 1 or more) at the cell-type property
 // path (e.g. "Grid/PROPERTIES/CellTypes"); -1 when it cannot be read.

@@ -1,0 +1,112 @@
+// Sediment transport in the program: a tidal bay run from a control file with Watanabe transport
+// writes its transport rates and bed depths to the solution file and the observation files, says
+// at which intervals it moves the bed, and a hard-bottom dataset that cannot be read stops it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "boundary/boundary_file_writer.hpp"
+#include "support/read_dataset.hpp"
+#include "support/run_folder.hpp"
+
+namespace ktz {
+namespace {
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// An 8 x 4 bay of 100 m cells, 5 m deep, with a 0.5 m tide on its west edge.
+std::unique_ptr<test::RunFolder> tidal_bay()
+{
+    test::BasinSpec desc;
+    desc.nx = 8;
+    desc.ny = 4;
+    auto run = std::make_unique<test::RunFolder>(desc);
+    write_tidal_string(run->file("params.h5"), "Boundaries/Tide", run->column_ids(1, 1, 4));
+    return run;
+}
+
+const std::string bay_cards = "HYDRO_TIMESTEP 10\n"
+                              "DURATION_RUN 1\n"
+                              "DURATION_RAMP 0.01\n"
+                              "PARAMS_FILE params.h5\n"
+                              "TIDAL_CELLSTRING params.h5 'Boundaries/Tide'\n"
+                              "TIDAL_CONSTITUENTS_BEGIN\nM2 0.5 0.0\nTIDAL_CONSTITUENTS_END\n"
+                              "CALC_SEDIMENT_TRANSPORT ON\n"
+                              "SED_TRANS_FORMULATION WATANABE\n"
+                              "A_COEFFICIENT_WATANABE 0.5\n"
+                              "THETA_CRITICAL 0\n"
+                              "BED_LOAD_SCALE_FACTOR 100\n"
+                              "SED_TRAN_CALC_INTERVAL 25\n"
+                              "MORPH_UPDATE_INTERVAL 100\n";
+
+TEST(SedimentProgram, ATidalBayWritesItsTransportAndBed)
+{
+    const auto run = tidal_bay();
+    run->write_control("bay.ktcards", bay_cards +
+                                          "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
+                                          "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+                                          "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                                          "TIME_LIST_1 1 0.0 1.0 0.5\n"
+                                          "WSE_OUT_TIMES_LIST 1\n"
+                                          "TRANS_OUT_TIMES_LIST 1\n"
+                                          "MORPH_OUT_TIMES_LIST 1\n"
+                                          "ELEV_OBS_CELLS_BEGIN\n 2\n 10\nELEV_OBS_CELLS_END\n"
+                                          "TIME_SERIES_INCREMENT 600\n"
+                                          "ETA_TIME_SERIES_OUTPUT site.dat\n");
+    const test::ProcessResult r = run->run("bay.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+
+    // The intervals actually used: 25 s on 10 s steps is 20 s; 100 s is 5 of those.
+    EXPECT_TRUE(contains(r.console, " SEDIMENT TRANSPORT WILL BE CALCULATED EVERY 20.000 SECONDS\n"))
+        << r.console;
+    EXPECT_TRUE(contains(r.console, " MORPHOLOGY CHANGE WILL BE UPDATED EVERY 100.000 SECONDS\n"))
+        << r.console;
+    EXPECT_TRUE(contains(r.console, "  Timestep: Sed Transport - 20.000 s")) << r.console;
+    EXPECT_TRUE(contains(r.console, "    Morphology Starting Time:   0.000 hrs")) << r.console;
+
+    const std::string solution = run->file("bay_sol.h5");
+    const test::StoredDataset rate = test::read_dataset(solution, "Datasets/Solution/trans", 3, 2);
+    EXPECT_EQ(rate.times, (std::vector<double>{0.0, 0.5, 1.0}));
+    const test::StoredDataset bed_0 = test::read_dataset(solution, "Datasets/Solution/morph", 1);
+    const test::StoredDataset bed_1 = test::read_dataset(solution, "Datasets/Solution/morph", 3);
+    EXPECT_EQ(bed_0.values, std::vector<float>(32, 5.0f)) << "the bed as it started";
+    double largest_change = 0.0;
+    for (std::size_t g = 0; g < bed_1.values.size(); ++g)
+        largest_change = std::max(largest_change, std::fabs(double(bed_1.values[g]) - 5.0));
+    EXPECT_GT(largest_change, 1.0e-5) << "the tide moved the bed";
+    double largest_rate = 0.0;
+    for (float v : rate.values)
+        largest_rate = std::max(largest_rate, std::fabs(double(v)));
+    EXPECT_GT(largest_rate, 0.0);
+    // The equilibrium concentration sits beside the water level.
+    EXPECT_EQ(test::read_dataset(solution, "Datasets/Solution/concentration").times,
+              (std::vector<double>{0.0, 0.5, 1.0}));
+
+    // The observation files of the rates, named after the water-level file.
+    const std::vector<std::string> qsx = test::lines_of(run->file("site_qsx.txt"));
+    // A header and a line every 10 minutes to 50 minutes: the next time, summed in single
+    // precision, falls a hair after the clock of the last step.
+    ASSERT_EQ(qsx.size(), 7u);
+    EXPECT_EQ(qsx[0], " time(hrs)      2     10");
+    EXPECT_EQ(test::lines_of(run->file("site_qsy.txt")).size(), 7u);
+}
+
+TEST(SedimentProgram, AHardBottomDatasetThatCannotBeReadStopsTheRun)
+{
+    const auto run = tidal_bay();
+    run->write_control("bay.ktcards", bay_cards + "HARDBOTTOM_DATASET grid.h5 'Grid/Datasets/Rock'\n");
+    const test::ProcessResult r = run->run("bay.ktcards");
+    EXPECT_NE(r.status, 0);
+    const std::string diag = run->text_of("KTZ_DIAG.TXT");
+    EXPECT_TRUE(contains(diag, " ERROR: HARDBOTTOM_DATASET Grid/Datasets/Rock: there is no group")) << diag;
+    EXPECT_FALSE(contains(r.console, "No Hard Bottom Dataset exists")) << r.console;
+}
+
+} // namespace
+} // namespace ktz
