@@ -48,8 +48,10 @@ std::string not_computed_note(const CardDoc& doc)
             if (words[w] == "or") continue;
             const std::vector<std::string> names = card_names(doc);
             if (std::find(names.begin(), names.end(), words[w]) == names.end()) continue;
-            note += (note.empty() ? "" : ", ") + std::string(row.process);
-            if (w + 1 < words.size() && words[w + 1] != "or") note += " (" + words[w + 1] + ")";
+            std::string process = row.process;
+            if (w + 1 < words.size() && words[w + 1] != "or") process += " (" + words[w + 1] + ")";
+            // Two cards of one row may ask for the same process (the wind files): named once.
+            if (note.find(process) == std::string::npos) note += (note.empty() ? "" : ", ") + process;
             break;
         }
     }
