@@ -41,7 +41,7 @@ std::string check_courant_number(const Model& m, Reporter& rep)
     if (n.combined_cell == 0) return " Courant number: no cell is wet at the start";
     std::string line = " Courant number at the start: " + fixed(n.combined, 2) + " at " + where(c, n.combined_cell) +
                        "; of the long wave sqrt(g H) dt/dx " + fixed(n.wave, 2) + " (total depth " +
-                       plain_number(n.depth) + " m), of the current |u| dt/dx " + fixed(n.advective, 2) +
+                       fixed(n.depth, 2) + " m), of the current |u| dt/dx " + fixed(n.advective, 2) +
                        " (HYDRO_TIMESTEP " + plain_number(dt) + " s)";
     if (n.combined > 1.0) {
         rep.both(" WARNING: the Courant number reaches " + fixed(n.combined, 2) + " at " + where(c, n.combined_cell) +
