@@ -99,6 +99,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     if (!rep.attempt([&] { nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep); }))
         return;
     warn_unmet_hot_starts(m, nsteps, rep);
+    warn_short_rainfall(m, nsteps, rep);
     warn_output_list_times(m, nsteps, rep);
     warn_if_no_time_step(m, nsteps, rep);
     // if (m.settings.global_statistics) init_sim_stats(m, rep);

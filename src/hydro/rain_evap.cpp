@@ -19,6 +19,7 @@
 #include "hydro/hydro.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "scalar/scalar_transport.hpp"
 
@@ -128,6 +129,23 @@ void initialize_rain_evap(Model& m)
         ++applied;
     rf.next = applied;
     m.clock.rain_clock = start - 3600.0 * static_cast<double>(applied);
+}
+
+void warn_short_rainfall(const Model& m, int nsteps, Reporter& rep)
+{
+    const Rainfall& rf = m.rainfall;
+    if (!m.settings.rainfall_on || nsteps < 1) return;
+    // The record of hour k goes in at the first step that starts less than half a step before k
+    // hours; the last step starts at the clock plus nsteps - 1 steps.
+    const double dt = m.settings.hydro_timestep;
+    const double last_start = m.clock.timesecs + (nsteps - 1) * dt;
+    std::size_t needed = 0;
+    while (3600.0 * static_cast<double>(needed + 1) - 0.5 * dt < last_start)
+        ++needed;
+    if (needed <= rf.records.size()) return;
+    rep.both(" WARNING: RF_FILENAME " + rf.file + ": the file holds " + hours_text(rf.records.size()) +
+             " of records and the run needs " + hours_text(needed) + "; it stops at " +
+             plain_number(static_cast<double>(rf.records.size() + 1)) + " h of model time when they run out");
 }
 
 void rain_evap(Model& m)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
          {" WARNING: output time list 1 (WSE_OUT_TIMES_LIST): the times end at 1 h, before the end of the run at 2 h",
           " WARNING: output time list 1 (WSE_OUT_TIMES_LIST): 4 times are not on the time steps of 7 s (the first 0.25 h)"},
          " CHECK: 0 errors, 2 warnings"},
+        {"rainfall records that run out before the end",
+         kSound + "RF_FILENAME \"rain.txt\"\nDURATION_RUN 2\n",
+         1,
+         {" WARNING: RF_FILENAME ", "rain.txt: the file holds 1 hour of records and the run needs 2 hours; it stops at 2 h"},
+         " CHECK: 0 errors, 2 warnings"},
         {"a hot start that no step meets",
          kSound + "HOT_START_OUTPUT_FILE \"hot.h5\"\nHOT_START_TIME 3\n",
          1,
@@ -115,6 +121,7 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
         // West: a level series that stops at 0.5 h; East: a discharge series that begins at 0.25 h.
         ktz::write_water_level_string(run.file("bc.h5"), "West", run.column_ids(1, 1, 4), {0.0, 0.5}, {0.0, 0.1});
         ktz::write_discharge_string(run.file("bc.h5"), "East", run.column_ids(6, 1, 4), {0.25, 2.0}, {-1.0, -1.0});
+        std::ofstream(run.file("rain.txt")) << "0.001 0\n"; // one hour of rain
         if (!c.cards.empty()) run.write_control("ktz2d.ktcards", c.cards);
         const auto before = snapshot(run.path());
 
