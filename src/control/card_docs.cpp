@@ -56,6 +56,7 @@ const std::vector<CardSection>& card_sections()
             {"HOT_START_OUTPUT_FILE", "file", "Hot-start file to write the state into", "none", kStart},
             {"HOT_START_TIME", "real, h", "Model time at which the state is saved into HOT_START_OUTPUT_FILE", "0 (never)", kStart},
             {"AUTO_HOT_START_INTERVAL", "real, h", "Interval of the automatic hot starts into AUTO_HOTSTART.H5, named by HOTSTART.INFO", "0 (none)", kStart},
+            {"AUTO_HOT_START_KEEP", "integer, 1 or more", "AUTO_HOTSTART.H5 keeps only the latest this many automatic hot starts, so that it stops growing", "all kept", kStart},
         }},
         {"Grid", {
             {"GRID_FILE", "file", "Grid file (Zarn): coordinates, cell types, bathymetry, Manning", "none", kGrid},

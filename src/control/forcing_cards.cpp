@@ -103,23 +103,35 @@ void add_forcing_cards(CardTable& t)
         x.s.wind_curve_file = in_control_dir(x.s, normalized_none(x.s.wind_curve_file));
         if (x.s.wind_curve_file != "NONE") read_wind_input_curve_times(x.s);
     };
+    // The spatial wind's two files come from WIND_SPATIAL or from the two OCEANWEATHER cards,
+    // the last card read for each file standing.
     t["WIND_SPATIAL"] = [](CardLine& c, CardContext& x) {
         read_file_and_path(c, x.s.wind_spatial);
+        x.s.oceanweather_wind_file = x.s.wind_spatial.file;
+        x.s.oceanweather_xy_file = x.s.wind_spatial.path;
+        x.s.oceanweather_wind_card = x.s.oceanweather_xy_card = "WIND_SPATIAL";
         x.s.wind_field = true;
     };
     t["OCEANWEATHER_WIND_FILE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.oceanweather_wind_file);
+        x.s.oceanweather_wind_card = "OCEANWEATHER_WIND_FILE";
         x.s.wind_field = true;
     };
     t["OCEANWEATHER_XY_FILE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.oceanweather_xy_file);
+        x.s.oceanweather_xy_card = "OCEANWEATHER_XY_FILE";
         x.s.wind_field = true;
     };
     t["PRESSURE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.pressure_file);
+        x.s.pressure_card = "PRESSURE";
         x.s.pressure_field = true;
     };
-    t["OCEANWEATHER_PRES_FILE"] = t["PRESSURE"];
+    t["OCEANWEATHER_PRES_FILE"] = [](CardLine& c, CardContext& x) {
+        c.read(x.s.pressure_file);
+        x.s.pressure_card = "OCEANWEATHER_PRES_FILE";
+        x.s.pressure_field = true;
+    };
     t["AMBIENT_ATM_PRESSURE"] = [](CardLine& c, CardContext& x) { c.read(x.s.ambient_atm_pressure); };
 
     // --- Rainfall ---

@@ -32,17 +32,7 @@ const NotYetComputed table[] = {
     {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
     {"SED_TRANS_FORMULATION NET", "non-equilibrium sediment transport", formulation<FORMULATION_NET>},
     {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
-    {"WIND_INPUT_CURVE", "wind forcing", named<&Settings::wind_curve_file>},
-    {"WIND_SPATIAL", "wind forcing", [](const Settings& s) { return !names_nothing(s.wind_spatial.file); }},
-    {"OCEANWEATHER_WIND_FILE", "wind forcing", named<&Settings::oceanweather_wind_file>},
-    {"OCEANWEATHER_XY_FILE", "wind forcing", named<&Settings::oceanweather_xy_file>},
-    {"PRESSURE or OCEANWEATHER_PRES_FILE", "atmospheric pressure forcing", on<&Settings::pressure_field>},
-    {"WAVE_HEIGHT_DATASET", "wave forcing", on<&Settings::waves_on>},
-    {"WAVE_RSTRESS_DATASET", "radiation-stress forcing", on<&Settings::rad_stress_on>},
-    {"STRUCT_RM", "rubble-mound structures", on<&Settings::rubble_mounds_on>},
-    {"STRUCT_CUL", "culverts", on<&Settings::culverts_on>},
-    {"GLOBAL_STATISTICS", "simulation statistics", on<&Settings::global_statistics>},
-    {"STEERING_FILE or STEERING_TIME", "the steering file for the wave model", on<&Settings::steering>},
+    {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on
 

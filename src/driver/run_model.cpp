@@ -12,6 +12,7 @@
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
 #include "driver/time_loop.hpp"
+#include "forcing/forcing.hpp"
 #include "grid/grid.hpp"
 #include "hydro/hydro.hpp"
 #include "model/stop_signal.hpp"
@@ -21,6 +22,7 @@
 #include "output/zarn_helpers.hpp"
 #include "sediment/sediment.hpp"
 #include "salinity/salinity.hpp"
+#include "structures/structures.hpp"
 
 namespace ktz {
 
@@ -81,13 +83,13 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
 
     // Initialisers, in this order
     rep.attempt([&] { initialize_bc(m, rep); });     // boundary strings and their series
-    // initialize_stresses(m, rep);                     waves, wind and pressure (with initialize_wabc)
+    rep.attempt([&] { initialize_stresses(m, rep); }); // waves, along-boundary set-up, wind and pressure
     initialize_extrapolations_cwr(m);                // face-extrapolation lists
     rep.attempt([&] { initialize_transport(m, rep); }); // sediment transport arrays and the hard bottom
     rep.attempt([&] { initialize_salinity(m, rep); });  // salinity records (with the transport set-up)
     rep.attempt([&] { initialize_output_lists_cwr(m); });       // solution output times
     rep.attempt([&] { initialize_cell_outputs_ascii_cwr(m); }); // observation-cell files
-    // initialize_structures_cwr(m, rep);               rubble mounds and culverts
+    rep.attempt([&] { initialize_structures_cwr(m, rep); });    // rubble mounds and culverts
     if (!rep.attempt([&] { initialize_cold_hot_start_zr_cwr(m, rep); })) return; // initial state
     rep.attempt([&] { initialize_rain_evap(m); });      // rainfall series, from the hour the run starts in
     if (!timestep) return;
@@ -102,7 +104,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     warn_short_rainfall(m, nsteps, rep);
     warn_output_list_times(m, nsteps, rep);
     warn_if_no_time_step(m, nsteps, rep);
-    // if (m.settings.global_statistics) init_sim_stats(m, rep);
+    if (m.settings.global_statistics) init_sim_stats(m, rep); // statistics sums
     initialize_run_log(m);                           // volume balance and Courant number of the start
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
@@ -187,7 +189,7 @@ void finish_run(Model& m, Reporter& rep)
         const Settings& s = m.settings;
         m.clock.timesecs = rround8(3600.0 * s.hot_start_time, 8);
         if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
-        // write_steering_data(m, rep);
+        write_steering_data(m, rep);
     }
     rep.console("");
 }

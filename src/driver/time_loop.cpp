@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "boundary/boundaries.hpp"
+#include "forcing/forcing.hpp"
 #include "hydro/hydro.hpp"
 #include "model/constants.hpp"
 #include "model/fatal_error.hpp"
@@ -106,8 +107,8 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WSE_BC, [&] { update_wse_bc(m); });             // water-level and tidal boundaries
     p.time(ROUTINE_Q_BC, [&] { update_q_bc(m); });                 // flow boundaries
     p.time(ROUTINE_UV_FROM_QXQY, [&] { update_uv_from_qxqy(m); }); // face velocities from the face flows
-    // update_rad_str(m);                       radiation stresses
-    // update_waves(m);                         wave heights, periods and directions
+    p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); });      // wave forces on the faces
+    p.time(ROUTINE_WAVES, [&] { update_waves(m); });               // wave heights, periods and directions
     // flows and velocities beyond the boundaries
     p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
 
@@ -116,7 +117,7 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_CELL_OUTPUTS, [&] { write_cell_outputs_ascii(m); });       // observation-cell time series
 
     // Flow
-    // update_wind(m);                          wind stress and atmospheric pressure
+    p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });              // wind stress and atmospheric pressure
     p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
     p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
     p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter
@@ -131,7 +132,7 @@ void advance_one_step(Model& m, Reporter& rep)
 
     // Close the step
     p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state
-    // if (m.settings.global_statistics) sim_stats(m);
+    if (m.settings.global_statistics) p.time(ROUTINE_SIM_STATS, [&] { sim_stats(m, rep); }); // statistics
     advance_clock(m.clock, m.settings);
     // hot-start file when one is due
     p.time(ROUTINE_HOTSTART_CHECK, [&] { check_auto_or_normal_hotstart_write(m, rep); });
@@ -163,7 +164,10 @@ void run_time_loop(Model& m, Reporter& rep)
         log.steps_done = clock.istep;
         const Progress due = progress_due(clock.istep, s.hydro_timestep);
         if (due != Progress::none) {
-            const std::string tail = due == Progress::long_line ? progress_wall_clock(m) : std::string();
+            // The wall clock only in the program's runs: a model stepped inside a test keeps the
+            // lines as they always read.
+            const std::string tail =
+                due == Progress::long_line && log.on ? progress_wall_clock(m) : std::string();
             rep.both(*progress_line(clock.istep, clock.nsteps, s.hydro_timestep, clock.timehrs, tail));
             sample_courant(m); // every 300 s of model time
         }

@@ -246,10 +246,36 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
 }
 
+// The along-boundary set-up of every water-level string, when the run keeps it (radiation stresses
+// or wind): the set-up and the along-boundary flow it had built come back under the record's label
+// (".ETA", ".Q", ".QN"); its pair geometry is the grid's and is built anew. A file of a run without
+// them (waves or wind added to a continued run) leaves the set-up to start from zero, as at a cold
+// start; a record of another length is another string, and stops the run.
+void read_wave_setup_records(Model& m, const HotStartFile& hot, int k, Reporter& rep)
+{
+    if (!m.bc.wabc_on) return;
+    for (WaveSetupRecord& r : m.bc.wabc) {
+        zarn::Group probe;
+        if (zarn::zr_open_group(hot.info, r.label + ".ETA", probe) < 0) {
+            rep.both(" NO ALONG-BOUNDARY SET-UP " + r.label + " IN " + hot.name + ": IT STARTS FROM ZERO");
+            continue;
+        }
+        const std::pair<const char*, std::vector<float>*> fields[] = {
+            {".ETA", &r.setup}, {".Q", &r.q}, {".QN", &r.last_q}};
+        for (const auto& [suffix, field] : fields) {
+            const std::string name = r.label + suffix;
+            zarn::Group dataset;
+            if (zarn::zr_open_group(hot.info, name, dataset) < 0)
+                stop_initializing(hot, " CANNOT OPEN HOT START DATASET " + name);
+            *field = read_field(hot, dataset, name.c_str(), k, r.cells.size(), true);
+        }
+    }
+}
+
 // The run counters and the optional records, as far as the run keeps them. The counters come
 // first: their length tells which processes the saving run had, so a file that lacks a record this
 // run needs is refused with that explanation rather than by the missing record's name.
-void read_optional_records(Model& m, const HotStartFile& hot, int k)
+void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& rep)
 {
     read_parms(m, hot, k);
 
@@ -262,9 +288,7 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k)
         return dataset;
     };
 
-    // With a WAVE_RSTRESS_DATASET the per-cell arrays of the tidal, MULTI_HDRIVER and
-    // MULTI_VDRIVER cell strings (name + ".SGN", ".RAD", ".CELL", ".Q", ".QN", ".ETA", ".DEL",
-    // ".WDTH") come back here: they are read when the boundary strings join the model.
+    read_wave_setup_records(m, hot, k, rep);
 
     if (s.calc_sediment_transport) {
         // The bed change since the last morphology update. "ADSS.CONC" or "NET.CONC" and
@@ -317,7 +341,7 @@ void initialize_cold_hot_start_zr_cwr(Model& m, Reporter& rep)
         read_main_fields(m, hot, k);
         zero_closed_face_flows(m); // a flow saved on a wall face must not flow through it here
         derive_restored_state(m);
-        read_optional_records(m, hot, k);
+        read_optional_records(m, hot, k, rep);
     }
     schedule_auto_hot_starts(m, rep, start_hours);
 }

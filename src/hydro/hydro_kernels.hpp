@@ -65,11 +65,16 @@ constexpr double corner_average(double south, double self, double west, double s
 }
 
 // The hydrostatic pressure term across a face between cell p (plus side) and cell m (minus side),
-//   P = (r_p H_p + p_p) H_p - (r_m H_m + p_m) H_m - (r_p + r_m)/2 (d_p - d_m) (H_p + H_m + (p_p + p_m)/2),
-// with H = d + eta, r the relative density and p the pressure head; the face force is -(g/2) P / dx.
+// with H = d + eta the total depth, r the relative density and p the atmospheric pressure head;
+// the face force is -(g/2) P / dx. The water's part is the depth-integrated gradient of its
+// hydrostatic pressure,
+//   (r_p H_p) H_p - (r_m H_m) H_m - (r_p + r_m)/2 (d_p - d_m)(H_p + H_m),
+// and the atmosphere's part is the gradient of the pressure on the surface over the whole water
+// column, (H_p + H_m)(p_p - p_m), so that a steady pressure field is balanced by a level of
+// eta = -p + const (the inverse barometer: 1 cm per millibar). Only differences of the pressure
+// enter, so an absolute pressure head (some 10 m of water) is as good as its anomaly.
 // It is evaluated in the algebraically equal form
-//   P = rbar (H_p + H_m)(eta_p - eta_m) + (r_p - r_m)(H_p^2 + H_m^2)/2
-//       + pbar (eta_p - eta_m) + pbar (1 - rbar)(d_p - d_m) + (p_p - p_m)(H_p + H_m)/2,
+//   P = rbar (H_p + H_m)(eta_p - eta_m) + (r_p - r_m)(H_p^2 + H_m^2)/2 + (p_p - p_m)(H_p + H_m),
 // in which every term of a flat level under uniform density and pressure is an exact zero: water at
 // rest over any bed then stays at rest to the last bit, where the first form leaves round-off.
 constexpr double pressure_term(double eta_p, double eta_m, double depth_p, double depth_m, double rho_p,
@@ -78,11 +83,8 @@ constexpr double pressure_term(double eta_p, double eta_m, double depth_p, doubl
     const double h_p = depth_p + eta_p;
     const double h_m = depth_m + eta_m;
     const double rho_bar = (rho_p + rho_m) / 2.0;
-    const double patm_bar = (patm_p + patm_m) / 2.0;
-    const double level_step = eta_p - eta_m;
-    return rho_bar * (h_p + h_m) * level_step + (rho_p - rho_m) * (h_p * h_p + h_m * h_m) / 2.0 +
-           patm_bar * level_step + patm_bar * (1.0 - rho_bar) * (depth_p - depth_m) +
-           (patm_p - patm_m) * (h_p + h_m) / 2.0;
+    return rho_bar * (h_p + h_m) * (eta_p - eta_m) + (rho_p - rho_m) * (h_p * h_p + h_m * h_m) / 2.0 +
+           (patm_p - patm_m) * (h_p + h_m);
 }
 
 // --- Friction and eddy viscosity ------------------------------------------------------------------

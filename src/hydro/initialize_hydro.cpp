@@ -26,7 +26,7 @@ void size_arrays(Model& m)
 
     Forcing& f = m.forcing;
     for (CellArray<float>* a : {&f.tauwx, &f.tauwy, &f.patm, &f.wavefx, &f.wavefy, &f.wave_height,
-                                &f.wave_orbital_velocity, &f.wave_period, &f.wave_length, &f.uw2}) {
+                                &f.wave_orbital_velocity, &f.uw2}) {
         a->resize(n, 0.0f);
     }
     m.salinity.record.c.resize(n, 0.0f);

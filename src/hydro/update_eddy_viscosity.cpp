@@ -98,17 +98,24 @@ void update_eddy_viscosity(Model& m)
     if (f.wave_data) {
         const double wave_coefficient = s.eddy_viscosity_wave;
         const double breaking_coefficient = s.eddy_viscosity_breaking;
-        // Race-free: iteration i writes only visc(i); the wave forces are the cell's own faces.
-        #pragma omp parallel for schedule(static)
-        for (int i = 1; i <= c.ncells; ++i) {
-            visc(i) = static_cast<float>(visc(i) +
-                                         wave_coefficient * f.wave_height(i) * f.wave_orbital_velocity(i));
-            const double force_squared =
-                double(f.wavefx(i)) * f.wavefx(i) + double(f.wavefy(i)) * f.wavefy(i);
-            visc(i) = static_cast<float>(visc(i) + breaking_coefficient * std::pow(force_squared, 0.25) *
-                                                       old_total_depth(m, i));
-            visc(i) = std::min(visc(i), 20.0f);
-        }
+        const double* depth = c.depth.data();
+        const double* eta = m.hydro.eta.data();
+        const float* height = f.wave_height.data();
+        const float* orbital = f.wave_orbital_velocity.data();
+        const float* wavefx = f.wavefx.data();
+        const float* wavefy = f.wavefy.data();
+        float* out = visc.data();
+        // Race-free: iteration i writes only visc(i); the wave forces are the cell's own faces. The
+        // fourth root of the squared force is taken as two square roots, which a cell loop runs
+        // several cells at a time.
+        #pragma omp parallel
+        for_each_cell(m.hydro.blocks, c, [=](int i, const auto&) {
+            float v = static_cast<float>(out[i] + wave_coefficient * height[i] * orbital[i]);
+            const double force_squared = double(wavefx[i]) * wavefx[i] + double(wavefy[i]) * wavefy[i];
+            v = static_cast<float>(v + breaking_coefficient * std::sqrt(std::sqrt(force_squared)) *
+                                           (depth[i] + eta[i]));
+            out[i] = std::min(v, 20.0f);
+        });
     }
 
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)

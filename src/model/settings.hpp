@@ -89,6 +89,8 @@ struct Settings {
     bool hot_start_output = false;       // a HOT_START_OUTPUT_FILE card was read
     double hot_start_time = 0.0;         // HOT_START_TIME, hours
     double auto_hot_start_interval = 0.0; // AUTO_HOT_START_INTERVAL, hours; 0 = none
+    int auto_hot_start_keep = 0;         // AUTO_HOT_START_KEEP: the automatic hot starts that
+                                         // "AUTO_HOTSTART.H5" keeps (the latest); 0 = all of them
 
     // --- Grid ---------------------------------------------------------------------------------
     std::string grid_file;               // GRID_FILE
@@ -296,10 +298,13 @@ struct Settings {
     std::string wind_curve_path;          // WIND_INPUT_CURVE path of the curve's group
     int wind_curve_ntimes = 0;            // times of the wind curve (its "Times" property)
     FilePathCard wind_spatial;            // WIND_SPATIAL: two files of the spatial wind
-    std::string oceanweather_wind_file;   // OCEANWEATHER_WIND_FILE
-    std::string oceanweather_xy_file;     // OCEANWEATHER_XY_FILE
+    std::string oceanweather_wind_file;   // OCEANWEATHER_WIND_FILE, or the first file of WIND_SPATIAL
+    std::string oceanweather_xy_file;     // OCEANWEATHER_XY_FILE, or the second file of WIND_SPATIAL
+    std::string oceanweather_wind_card = "OCEANWEATHER_WIND_FILE"; // the card that named each file,
+    std::string oceanweather_xy_card = "OCEANWEATHER_XY_FILE";     // for messages
     bool wind_field = false;              // a spatial wind card was read
     std::string pressure_file;            // PRESSURE / OCEANWEATHER_PRES_FILE
+    std::string pressure_card = "PRESSURE"; // the card that named it, for messages
     bool pressure_field = false;          // a pressure card was read
     double ambient_atm_pressure = 1010.0; // AMBIENT_ATM_PRESSURE, millibar
 

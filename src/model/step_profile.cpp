@@ -12,9 +12,12 @@ const char* step_routine_name(StepRoutine slot)
         "update_wse_bc",
         "update_q_bc",
         "update_uv_from_qxqy",
+        "update_rad_str",
+        "update_waves",
         "update_q_and_u_extrapolations",
         "write_global_outputs_mb",
         "write_cell_outputs_ascii",
+        "update_wind",
         "update_fric_and_diff",
         "updatemomentum",
         "update_wetdry",
@@ -24,6 +27,7 @@ const char* step_routine_name(StepRoutine slot)
         "update_salinity",
         "rain_evap",
         "update_variables",
+        "sim_stats",
         "check_auto_or_normal_hotstart_write"};
     return names[static_cast<std::size_t>(slot)];
 }

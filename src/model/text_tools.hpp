@@ -3,6 +3,7 @@
 // read files: case conversion, the split of a file name into directory, base name and extension,
 // rounding to a number of decimals and the day number of a calendar date.
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,5 +76,8 @@ std::optional<std::string> closest_name(std::string_view word, const std::vector
 // with an optional decimal point, an optional exponent with E or D. Anything else (names, NaN,
 // Inf, hexadecimal) is refused.
 std::optional<double> parse_real(std::string_view text);
+// A size in bytes for a reader, in decimal units with three significant digits: "512 B",
+// "41.3 kB", "1.20 MB", "20.5 GB".
+std::string byte_size(std::uintmax_t bytes);
 
 } // namespace ktz

@@ -140,6 +140,24 @@ CellValue transport_rate(const Model& m, int i)
     return {static_cast<float>(1000.0 * qx), static_cast<float>(1000.0 * qy)};
 }
 
+// --- Atmospheric fields --------------------------------------------------------------------------
+
+// The wind stress of a wet cell; its NaN is reported as a velocity's.
+CellValue wind_stress(const Model& m, int i)
+{
+    const float x = m.forcing.tauwx(i);
+    const float y = m.forcing.tauwy(i);
+    if (std::isnan(x) || std::isnan(y)) return nan_value();
+    if (!wet_for_output(m, i)) return {no_value, no_value};
+    return {x, y};
+}
+
+// The pressure head of every cell, wet or dry, absolute (m of water).
+CellValue pressure_head(const Model& m, int i)
+{
+    return {m.forcing.patm(i)};
+}
+
 // --- Morphology group ----------------------------------------------------------------------------
 
 CellValue bed_depth(const Model& m, int i)
@@ -154,7 +172,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 9> datasets = {{
+const std::array<SolutionDataset, 11> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
@@ -166,6 +184,10 @@ const std::array<SolutionDataset, 9> datasets = {{
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
      eddy_viscosity},
+    // Written whenever pressure forcing runs (its cards given, and the gridded wind it needs).
+    {OutputGroupName::wse, "PRESSURE", nullptr, DatasetKind::scalar, no_value,
+     [](const Model& m) { return m.forcing.pressure.on; },
+     [](const Model&) { return std::string("Datasets/Simulation/PressureFld"); }, pressure_head},
     {OutputGroupName::vel, "GLOBAL_VELOCITY_OUTPUT", "VELOCITY", DatasetKind::vector, no_value, always,
      [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity},
     // Its NaN is the velocity's, reported there.
@@ -176,6 +198,9 @@ const std::array<SolutionDataset, 9> datasets = {{
      equilibrium_concentration, concentration_path, equilibrium_concentration_value},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
      always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
+    {OutputGroupName::vel, "WIND_SPATIAL", "VELOCITY", DatasetKind::vector, no_value,
+     [](const Model& m) { return m.settings.wind_field; },
+     [](const Model&) { return std::string("Datasets/Simulation/WndStressFld"); }, wind_stress},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
 }};

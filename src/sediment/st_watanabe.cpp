@@ -109,7 +109,7 @@ void st_watanabe(Model& m)
 
     const float* height = m.forcing.wave_height.data();
     const float* period = m.forcing.wave_period.data();
-    const float* wavelength = m.forcing.wave_length.data();
+    const float* wavelength = m.forcing.wavelength.data();
     #pragma omp parallel
     for_each_cell(m.hydro.blocks, c, [=](int i, const auto&) {
         const double h = depth[i] + etan[i];

@@ -65,16 +65,15 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.waves_on = true;
              s.rad_stress_on = true;
          },
-         {"WIND_INPUT_CURVE", "OCEANWEATHER_WIND_FILE", "PRESSURE or OCEANWEATHER_PRES_FILE",
-          "WAVE_HEIGHT_DATASET", "WAVE_RSTRESS_DATASET"}},
-        {"structures, statistics and steering",
+         {}}, // computed: no warning
+        {"structures, statistics and steering: only the culverts carry no water",
          [](Settings& s) {
              s.rubble_mounds_on = true;
              s.culverts_on = true;
              s.global_statistics = true;
              s.steering = true;
          },
-         {"STRUCT_RM", "STRUCT_CUL", "GLOBAL_STATISTICS", "STEERING_FILE or STEERING_TIME"}},
+         {"STRUCT_CUL"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -218,7 +218,7 @@ TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
                                        write_grid(dir));
         ktz::test::RunningProgram run(dir.path(), {"ktz2d.ktcards"});
         const auto diag = [&] { return read_text(dir.path() / "KTZ_DIAG.TXT"); };
-        ASSERT_TRUE(run.wait_until([&] { return contains(diag(), "- 1.00 Hrs\n"); }, 120.0))
+        ASSERT_TRUE(run.wait_until([&] { return contains(diag(), "- 1.00 Hrs   wall "); }, 120.0))
             << "no progress line at 1 hour in KTZ_DIAG.TXT:\n"
             << diag();
         run.send(c.signal);
@@ -234,7 +234,7 @@ TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
             EXPECT_EQ(r.killed_by, SIGKILL);
         }
         EXPECT_TRUE(contains(text, "KTZ-Flow-HS, Version")) << "the banner";
-        EXPECT_TRUE(contains(text, "- 0.50 Hrs\n"));
+        EXPECT_TRUE(contains(text, "- 0.50 Hrs   wall "));
         EXPECT_EQ(text.back(), '\n') << "every line complete";
         for (const char* path : {"Datasets/Solution/elev", "Datasets/Solution/vel"}) {
             const int components = std::string(path).ends_with("vel") ? 2 : 1;

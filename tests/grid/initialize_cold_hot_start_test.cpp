@@ -425,6 +425,59 @@ TEST(HotStart, SalinityComesBackWithItsRunCounters)
     }
 }
 
+// The along-boundary set-up of a water-level string comes back under its label; a file of a run
+// that kept none (waves added to a continued run) leaves it to start from zero, and a record of
+// another length (another string) stops the run.
+TEST(HotStart, AlongBoundarySetupComesBackUnderItsLabel)
+{
+    TempDir dir;
+    auto with_record = [] {
+        Model m = basin();
+        WaveSetupRecord r;
+        r.label = "SWABC_001";
+        r.cells = {1, 4, 7};
+        for (std::vector<float>* v : {&r.q, &r.setup, &r.spacing, &r.width, &r.last_q})
+            v->assign(3, 0.0f);
+        r.sign.assign(3, 0);
+        r.force_cell.assign(3, 0);
+        r.component.assign(3, 0);
+        m.bc.wabc = {r};
+        m.bc.wabc_on = true;
+        return m;
+    };
+    std::vector<SavedStep> steps = numbered_steps(basin(), {0.0});
+    write_hot_start(dir.file("plain.h5"), basin(), steps);
+    steps[0].fields["SWABC_001.ETA"] = {0.01f, 0.02f, 0.0f};
+    steps[0].fields["SWABC_001.Q"] = {0.5f, -0.25f, 0.0f};
+    steps[0].fields["SWABC_001.QN"] = {0.5f, -0.25f, 0.0f};
+    write_hot_start(dir.file("setup.h5"), basin(), steps);
+    steps[0].fields["SWABC_001.ETA"] = {0.01f, 0.02f};
+    write_hot_start(dir.file("short.h5"), basin(), steps);
+
+    Model m = with_record();
+    m.settings.initial_startup_file = dir.file("setup.h5");
+    Reporter rep = Reporter::capturing();
+    initialize_cold_hot_start_zr_cwr(m, rep);
+    EXPECT_EQ(m.bc.wabc[0].setup, (std::vector<float>{0.01f, 0.02f, 0.0f}));
+    EXPECT_EQ(m.bc.wabc[0].q, (std::vector<float>{0.5f, -0.25f, 0.0f}));
+
+    Model plain = with_record();
+    plain.settings.initial_startup_file = dir.file("plain.h5");
+    initialize_cold_hot_start_zr_cwr(plain, rep);
+    EXPECT_EQ(plain.bc.wabc[0].setup, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_NE(rep.console_text().find(" NO ALONG-BOUNDARY SET-UP SWABC_001 IN " + dir.file("plain.h5") +
+                                      ": IT STARTS FROM ZERO"),
+              std::string::npos);
+
+    Model other = with_record();
+    other.settings.initial_startup_file = dir.file("short.h5");
+    const FatalError e = hot_start_error(other);
+    EXPECT_NE(
+        e.diag_text.find("SWABC_001.ETA AT TIME STEP 1: it holds 2 values per time step, 3 are expected"),
+        std::string::npos)
+        << e.diag_text;
+}
+
 // The length of "PARMS" tells which run wrote it. A run may continue without a process the saving
 // run had: a hydrodynamic run continues a sediment run's file, taking the counters it keeps.
 TEST(HotStart, RunWithoutSedimentContinuesASedimentRunsFile)

@@ -3,20 +3,92 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "forcing/forcing.hpp"
 #include "model/constants.hpp"
+#include "model/reporter.hpp"
 #include "support/advance_hydro_step.hpp"
+#include "support/forcing_inputs.hpp"
 #include "support/make_basin.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ktz {
 namespace {
 
+// A storm over the basin of run_on_threads, its files in `dir` (written by the first run, which
+// later runs read again): Oceanweather wind and pressure on a node grid that leaves the east of the
+// basin out, and wave records varying from cell to cell.
+void add_storm(Model& m, const test::TempDir& dir)
+{
+    Settings& s = m.settings;
+    s.grid_file = dir.file("grid.h5");
+    s.rad_stress_on = true;
+    s.wave_rstress_dataset = "rstress";
+    s.waves_on = true;
+    s.wave_height_dataset = "height";
+    s.wave_period_dataset = "period";
+    s.wave_direction_dataset = "direction";
+    s.wave_diss_dataset = "dissipation";
+    Reporter rep = Reporter::capturing();
+    if (std::filesystem::exists(s.grid_file)) {
+        s.oceanweather_wind_file = dir.file("storm.win");
+        s.oceanweather_xy_file = dir.file("storm.xy");
+        s.pressure_file = dir.file("storm.pre");
+        s.wind_field = s.pressure_field = true;
+        initialize_stresses(m, rep);
+        return;
+    }
+    const test::NodeLattice nodes =
+        test::node_lattice(m, {-50.0, 400.0, 900.0, 1200.0}, {-50.0, 500.0, 1150.0});
+    std::vector<OceanweatherSnapshot> wind, pressure;
+    for (int k = 0; k < 3; ++k) {
+        OceanweatherSnapshot w{2010091000 + k, 0, {{}, {}}};
+        std::vector<double> p;
+        for (std::size_t n = 0; n < nodes.x.size(); ++n) {
+            w.fields[0].push_back(12.0 + 3.0 * k + 0.004 * nodes.y[n]);
+            w.fields[1].push_back(-5.0 + 0.002 * nodes.x[n]);
+            p.push_back(1000.0 + 0.003 * nodes.x[n] - 2.0 * k);
+        }
+        wind.push_back(w);
+        pressure.push_back({2010091000 + k, 0, {p}});
+    }
+    test::use_oceanweather(m, dir.path().string(), nodes, wind, pressure);
+
+    std::vector<std::vector<float>> stress, height, period, direction, dissipation;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<float> f, h, t, d, e;
+        for (int g = 1; g <= m.cells.ncells_grid; ++g) {
+            f.push_back(static_cast<float>(3e-4 * std::sin(0.3 * g + k)));
+            f.push_back(static_cast<float>(2e-4 * std::cos(0.2 * g - k)));
+            h.push_back(static_cast<float>(0.8 + 0.3 * std::sin(0.1 * g) + 0.2 * k));
+            t.push_back(static_cast<float>(7.0 + k));
+            d.push_back(static_cast<float>(200.0 + g + 30.0 * k));
+            e.push_back(g % 3 == 0 ? 0.01f : 0.0f);
+        }
+        stress.push_back(f);
+        height.push_back(h);
+        period.push_back(t);
+        direction.push_back(d);
+        dissipation.push_back(e);
+    }
+    write_wave_dataset(s.grid_file, "rstress", 2, {0.0, 600.0}, stress);
+    write_wave_dataset(s.grid_file, "height", 1, {0.0, 600.0}, height);
+    write_wave_dataset(s.grid_file, "period", 1, {0.0, 600.0}, period);
+    write_wave_dataset(s.grid_file, "direction", 1, {0.0, 600.0}, direction);
+    write_wave_dataset(s.grid_file, "dissipation", 1, {0.0, 600.0}, dissipation);
+    initialize_stresses(m, rep);
+}
+
 // A sloshing basin with an island, a shoal that wets and dries, coastal corners, Coriolis,
 // friction, advection and mixing; `shear_viscosity` switches to the constant viscosity with its
 // bottom and horizontal-shear parts; `table_only` makes every cell loop read the neighbour table
-// instead of the fixed offsets of the regular interior.
-Model run_on_threads(int threads, bool shear_viscosity, bool table_only = false)
+// instead of the fixed offsets of the regular interior; with `storm_dir` wind, pressure and waves
+// (add_storm) drive it.
+Model run_on_threads(int threads, bool shear_viscosity, bool table_only = false,
+                     const test::TempDir* storm_dir = nullptr)
 {
     test::BasinSpec desc;
     desc.nx = 14;
@@ -39,6 +111,7 @@ Model run_on_threads(int threads, bool shear_viscosity, bool table_only = false)
     }
 
     if (table_only) m.hydro.blocks = build_cell_blocks(m.cells, 512, false);
+    if (storm_dir != nullptr) add_storm(m, *storm_dir);
 
     const int previous = omp_get_max_threads();
     omp_set_num_threads(threads);
@@ -68,6 +141,33 @@ TEST(ThreadCount, OneAndTwoThreadsGiveBitIdenticalFields)
             largest_flow = std::max(largest_flow, std::fabs(double(one.hydro.qx(i))));
         EXPECT_GT(largest_flow, 0.05);
     }
+}
+
+TEST(ThreadCount, UnderWindPressureAndWavesOneAndTwoThreadsGiveBitIdenticalFields)
+{
+    const test::TempDir dir;
+    const Model one = run_on_threads(1, false, false, &dir);
+    const Model two = run_on_threads(2, false, false, &dir);
+    const Model table = run_on_threads(2, false, true, &dir);
+    for (const Model* m : {&two, &table}) {
+        EXPECT_EQ(one.hydro.eta.raw(), m->hydro.eta.raw());
+        EXPECT_EQ(one.hydro.qx.raw(), m->hydro.qx.raw());
+        EXPECT_EQ(one.hydro.qy.raw(), m->hydro.qy.raw());
+        EXPECT_EQ(one.hydro.visc.raw(), m->hydro.visc.raw());
+        EXPECT_EQ(one.forcing.tauwx.raw(), m->forcing.tauwx.raw());
+        EXPECT_EQ(one.forcing.patm.raw(), m->forcing.patm.raw());
+        EXPECT_EQ(one.forcing.wavefx.raw(), m->forcing.wavefx.raw());
+        EXPECT_EQ(one.forcing.wavefy.raw(), m->forcing.wavefy.raw());
+        EXPECT_EQ(one.forcing.wave_orbital_velocity.raw(), m->forcing.wave_orbital_velocity.raw());
+        EXPECT_EQ(one.forcing.wave_direction.raw(), m->forcing.wave_direction.raw());
+        EXPECT_EQ(one.forcing.uw2.raw(), m->forcing.uw2.raw());
+    }
+    // The storm acted: a wind stress, a pressure slope and waves on the cells.
+    EXPECT_GT(one.forcing.tauwx(1), 1e-4f);
+    const auto [low, high] =
+        std::minmax_element(one.forcing.patm.raw().begin() + 1, one.forcing.patm.raw().end());
+    EXPECT_GT(*high - *low, 0.01f);
+    EXPECT_GT(one.forcing.uw2(1), 0.0f);
 }
 
 // The regular interior is read through fixed offsets several cells at a time; the same cells read

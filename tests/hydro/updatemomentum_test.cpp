@@ -19,23 +19,30 @@ TEST(PressureTerm, EqualsTheHydrostaticBalanceAndVanishesForAFlatLevel)
         double eta_p, eta_m, depth_p, depth_m, rho_p, rho_m, patm_p, patm_m;
     };
     const Case cases[] = {
-        {0.3, -0.1, 4.0, 6.5, 1.0, 1.0, 0.0, 0.0},
-        {0.3, 0.1, 4.0, 2.5, 1.02, 1.01, 0.0, 0.0},
-        {-0.2, 0.05, 3.0, 7.0, 1.0, 1.0, 0.12, 0.10},
-        {0.7, 0.2, 1.0, 9.0, 1.025, 1.0, -0.05, 0.3},
+        {0.3, -0.1, 4.0, 6.5, 1.0, 1.0, 0.0, 0.0},    {0.3, 0.1, 4.0, 2.5, 1.02, 1.01, 0.0, 0.0},
+        {-0.2, 0.05, 3.0, 7.0, 1.0, 1.0, 0.12, 0.10}, {0.7, 0.2, 1.0, 9.0, 1.025, 1.0, -0.05, 0.3},
+        {0.1, 0.0, 2.0, 2.0, 1.0, 1.0, 10.33, 10.35}, // an absolute pressure head
     };
     for (const Case& k : cases) {
         const double h_p = k.depth_p + k.eta_p, h_m = k.depth_m + k.eta_m;
-        const double balance =
-            (k.rho_p * h_p + k.patm_p) * h_p - (k.rho_m * h_m + k.patm_m) * h_m -
-            (k.rho_p + k.rho_m) / 2.0 * (k.depth_p - k.depth_m) * (h_p + h_m + (k.patm_p + k.patm_m) / 2.0);
+        // The water's hydrostatic pressure integrated over the depth, and the surface pressure
+        // acting over the whole water column.
+        const double water = k.rho_p * h_p * h_p - k.rho_m * h_m * h_m -
+                             (k.rho_p + k.rho_m) / 2.0 * (k.depth_p - k.depth_m) * (h_p + h_m);
+        const double atmosphere = (h_p + h_m) * (k.patm_p - k.patm_m);
         EXPECT_NEAR(
             pressure_term(k.eta_p, k.eta_m, k.depth_p, k.depth_m, k.rho_p, k.rho_m, k.patm_p, k.patm_m),
-            balance, 1e-12 * (h_p * h_p + h_m * h_m));
+            water + atmosphere, 1e-12 * (h_p * h_p + h_m * h_m));
     }
     // A flat level under uniform density and pressure: exactly zero for any bed.
     for (double level : {0.0, 0.37, -1.3e-3}) {
         EXPECT_EQ(pressure_term(level, level, 3.1, 7.9, 1.0, 1.0, 0.1, 0.1), 0.0);
+        EXPECT_EQ(pressure_term(level, level, 3.1, 7.9, 1.0, 1.0, 10.3, 10.3), 0.0);
+    }
+    // The inverse barometer: a level 1 cm higher under a pressure head 1 cm lower is at rest, over
+    // any bed and whatever the absolute pressure.
+    for (double head : {0.0, 10.33}) {
+        EXPECT_NEAR(pressure_term(0.01, 0.0, 3.0, 8.0, 1.0, 1.0, head - 0.01, head), 0.0, 1e-13);
     }
 }
 

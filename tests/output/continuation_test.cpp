@@ -5,18 +5,24 @@
 //
 // In memory, the runs go through the set-up of the outputs, the initial state (the hot-start
 // reader) and the time step of the program; as processes, the program runs on control files, in
-// one continuation and in a chain of them from the automatic hot starts.
+// one continuation and in a chain of them from the automatic hot starts, from files that keep
+// every automatic hot start or only the latest, and from what runs killed mid-write leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "boundary/boundary_file_writer.hpp"
 #include "driver/time_loop.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "grid/grid.hpp"
 #include "model/reporter.hpp"
 #include "output_basin.hpp"
@@ -386,6 +392,121 @@ TEST(ContinuedProgramRun, EndsWhereTheUninterruptedRunEnds)
     expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), split->file("bay_sol.h5"));
 }
 
+// --- A storm over the bay: wind, pressure and waves ----------------------------------------------
+
+// Oceanweather wind and pressure on a 3 x 3 node grid over the bay every half hour for 2.5 hours
+// (a wind veering from south-west to north-west and freshening, a low passing from west to east),
+// and the wave records of the grid file every 40 minutes: a radiation-stress force varying along
+// the west boundary, so that the along-boundary set-up there builds up, and wave heights, periods,
+// directions and dissipation, so that wave friction and the breaking viscosity act.
+std::string add_storm(const test::RunFolder& folder)
+{
+    std::vector<double> x, y;
+    for (double ny : {0.0, 200.0, 400.0}) {
+        for (double nx : {0.0, 400.0, 800.0}) {
+            x.push_back(nx);
+            y.push_back(ny);
+        }
+    }
+    write_node_coordinates(folder.file("storm.xy"), x, y);
+    std::vector<OceanweatherSnapshot> wind, pressure;
+    for (int k = 0; k <= 5; ++k) {
+        const long long date = 2010091000 + k / 2;
+        const int minutes = 30 * (k % 2);
+        const double speed = 15.0 + 2.0 * k;
+        const double toward = (45.0 - 20.0 * k) * 3.141592653589793 / 180.0; // from SW veering to NW
+        wind.push_back({date,
+                        minutes,
+                        {std::vector<double>(9, speed * std::cos(toward)),
+                         std::vector<double>(9, speed * std::sin(toward))}});
+        std::vector<double> p;
+        for (std::size_t n = 0; n < 9; ++n)
+            p.push_back(1005.0 + 0.004 * std::fabs(x[n] - 160.0 * k) + 0.002 * y[n]);
+        pressure.push_back({date, minutes, {p}});
+    }
+    write_oceanweather_file(folder.file("storm.win"), 3, 3, 0.25, 0.25, 15.0, -98.0, wind);
+    write_oceanweather_file(folder.file("storm.pre"), 3, 3, 0.25, 0.25, 15.0, -98.0, pressure);
+
+    const std::string grid = folder.file("grid.h5");
+    std::vector<double> times;
+    std::vector<std::vector<float>> stress, height, period, direction, dissipation;
+    for (int k = 0; k <= 4; ++k) {
+        times.push_back(2400.0 * k);
+        std::vector<float> s, h, t, d, e;
+        for (int g = 1; g <= 32; ++g) {
+            const int col = (g - 1) % 8 + 1, row = (g - 1) / 8 + 1;
+            s.push_back(static_cast<float>(2.0e-4 * (1 + k) * std::sin(0.7 * col)));
+            s.push_back(static_cast<float>(1.5e-4 * (2 - k % 3) * std::cos(0.9 * row + 0.3 * col)));
+            h.push_back(static_cast<float>(0.5 + 0.1 * k + 0.05 * col));
+            t.push_back(static_cast<float>(6.0 + 0.5 * k));
+            d.push_back(static_cast<float>(250.0 + 15.0 * k + 3.0 * row));
+            e.push_back(col <= 2 ? static_cast<float>(0.002 * (1 + k)) : 0.0f);
+        }
+        stress.push_back(s);
+        height.push_back(h);
+        period.push_back(t);
+        direction.push_back(d);
+        dissipation.push_back(e);
+    }
+    write_wave_dataset(grid, "Waves/rstress", 2, times, stress);
+    write_wave_dataset(grid, "Waves/height", 1, times, height);
+    write_wave_dataset(grid, "Waves/period", 1, times, period);
+    write_wave_dataset(grid, "Waves/direction", 1, times, direction);
+    write_wave_dataset(grid, "Waves/dissipation", 1, times, dissipation);
+    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE "
+           "storm.pre\n"
+           "WAVE_RSTRESS_DATASET grid.h5 'Waves/rstress'\nWAVE_HEIGHT_DATASET grid.h5 'Waves/height'\n"
+           "WAVE_PERIOD_DATASET grid.h5 'Waves/period'\nWAVE_DIRECTION_DATASET grid.h5 'Waves/direction'\n"
+           "WAVE_DISS_DATASET grid.h5 'Waves/dissipation'\n";
+}
+
+// The program under wind, pressure and waves: a 2-hour run, and a 1-hour run whose hot start a
+// second 1-hour run continues from, end in the same state, the along-boundary set-up of the west
+// string included.
+TEST(ContinuedProgramRun, UnderWindPressureAndWavesEndsWhereTheUninterruptedRunEnds)
+{
+    const std::unique_ptr<test::RunFolder> whole = bay_folder();
+    const std::string storm = add_storm(*whole);
+    write_bay_control(*whole, "whole.ktcards",
+                      storm + "DURATION_RUN 2\nHOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*whole, "whole.ktcards");
+
+    const std::unique_ptr<test::RunFolder> split = bay_folder();
+    add_storm(*split);
+    write_bay_control(*split, "first.ktcards",
+                      storm + "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_bay_control(*split, "second.ktcards",
+                      storm + "DURATION_RUN 1\nINITIAL_STARTUP_FILE hot.h5\n"
+                              "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n");
+    run_cleanly(*split, "first.ktcards");
+    run_cleanly(*split, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+
+    expect_same_final_state(*whole, *split);
+    expect_same_observations_after(whole->path(), split->path(), 1.0,
+                                   {"site_eta.txt", "site_u.txt", "flow_qx.txt"});
+    expect_same_solution_after_the_first_hour(whole->file("bay_sol.h5"), split->file("bay_sol.h5"));
+
+    // The set-up the waves built along the west boundary, and the flow along it.
+    double largest_setup = 0.0;
+    for (const char* field : {"SWABC_001.ETA", "SWABC_001.Q"}) {
+        const test::StoredDataset a =
+            test::read_dataset(whole->file("final.h5"), std::string("HotstartInfo/") + field);
+        const test::StoredDataset b =
+            test::read_dataset(split->file("final.h5"), std::string("HotstartInfo/") + field);
+        ASSERT_EQ(a.values.size(), 4u) << field;
+        ASSERT_EQ(b.values.size(), 4u) << field;
+        for (std::size_t j = 0; j < a.values.size(); ++j) {
+            EXPECT_NEAR(b.values[j], a.values[j], 1.0e-6) << field << ", cell " << j + 1;
+            if (std::string(field) == "SWABC_001.ETA")
+                largest_setup = std::max(largest_setup, std::fabs(double(a.values[j])));
+        }
+    }
+    EXPECT_GT(largest_setup, 1.0e-4) << "the waves build a set-up along the boundary";
+    // The wind stress and the pressure were written with the solution.
+    for (const char* path : {"Datasets/Simulation/WndStressFld", "Datasets/Simulation/PressureFld"})
+        EXPECT_EQ(test::read_dataset(whole->file("bay_sol.h5"), path).times, hourly_quarters) << path;
+}
+
 // A run continued from an earlier hot start than the last one: the first run saved its state at
 // 0.5 hours and went on to 1 hour; the continuation from 0.5 hours writes its own observation lines
 // and solution steps from 0.5 hours on, one of each per time, as the uninterrupted run does.
@@ -543,6 +664,128 @@ TEST(ContinuedProgramRun, EstuaryWithSalinityAndRainEndsWhereTheUninterruptedRun
     const std::vector<float> levels =
         test::read_dataset(whole->file("bay_sol.h5"), "Datasets/Solution/salinity", 9).values;
     EXPECT_EQ(levels.size(), 32u) << "the salinity is written with the water level";
+}
+
+// --- Bounded automatic hot-start files -------------------------------------------------------------
+
+// A continuation from a file that keeps only its latest automatic hot start is the continuation
+// from a file that keeps them all: the same state at two hours, bit for bit, and the same
+// solution. The bounded file holds its one step throughout.
+TEST(ContinuedProgramRun, FromABoundedAutomaticHotStartFileAsFromAnUnboundedOne)
+{
+    const std::unique_ptr<test::RunFolder> unbounded = bay_folder();
+    const std::unique_ptr<test::RunFolder> bounded = bay_folder();
+    const std::string automatic = "AUTO_HOT_START_INTERVAL 0.25\n";
+    const std::string second = "DURATION_RUN 1\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n"
+                               "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n" +
+                               automatic;
+    const auto saved_times = [](const test::RunFolder& folder) {
+        return test::read_dataset(folder.file("AUTO_HOTSTART.H5"), "HotstartInfo/DEPTH").times;
+    };
+    write_bay_control(*unbounded, "first.ktcards", "DURATION_RUN 1\n" + automatic);
+    write_bay_control(*unbounded, "second.ktcards", second);
+    write_bay_control(*bounded, "first.ktcards", "DURATION_RUN 1\nAUTO_HOT_START_KEEP 1\n" + automatic);
+    write_bay_control(*bounded, "second.ktcards", second + "AUTO_HOT_START_KEEP 1\n");
+
+    run_cleanly(*unbounded, "first.ktcards");
+    run_cleanly(*bounded, "first.ktcards");
+    EXPECT_EQ(saved_times(*unbounded), (std::vector<double>{900, 1800, 2700, 3600}));
+    EXPECT_EQ(saved_times(*bounded), std::vector<double>{3600});
+    run_cleanly(*unbounded, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+    run_cleanly(*bounded, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+    EXPECT_EQ(saved_times(*unbounded).size(), 8u);
+    EXPECT_EQ(saved_times(*bounded), std::vector<double>{7200});
+
+    for (const char* field : {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"}) {
+        const std::string path = std::string("HotstartInfo/") + field;
+        const test::StoredDataset a = test::read_dataset(unbounded->file("final.h5"), path);
+        const test::StoredDataset b = test::read_dataset(bounded->file("final.h5"), path);
+        EXPECT_EQ(a.times, std::vector<double>{7200}) << field;
+        EXPECT_FALSE(a.values.empty()) << field;
+        EXPECT_EQ(b.values, a.values) << field;
+    }
+    for (int step = 5; step <= 9; ++step) {
+        EXPECT_EQ(test::read_dataset(bounded->file("bay_sol.h5"), elev, step).values,
+                  test::read_dataset(unbounded->file("bay_sol.h5"), elev, step).values)
+            << "step " << step;
+    }
+}
+
+// Runs killed (SIGKILL) again and again while they write an automatic hot start at every step:
+// each kill leaves "AUTO_HOTSTART.H5" whole (every dataset with the same complete steps, the
+// latest readable, "HOTSTART.INFO" naming one of them), and the next run continues from its
+// latest step. A scratch file left beside it shows that a kill landed in a write. The interval,
+// 9.72 s with 10 s steps, meets every step; the file keeps three.
+TEST(ContinuedProgramRun, RunsKilledWhileWritingHotStartsContinueFromWhatIsLeft)
+{
+    test::BasinSpec desc;
+    desc.nx = 80;
+    desc.ny = 60;
+    desc.level = [](double x, double) { return 0.1 * (x - 4000.0) / 4000.0; };
+    const test::RunFolder folder(desc);
+    const std::string cards = "HYDRO_TIMESTEP 10\nAUTO_HOT_START_INTERVAL 0.0027\nAUTO_HOT_START_KEEP 3\n";
+    const std::string hot = folder.file("AUTO_HOTSTART.H5");
+    const char* fields[] = {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"};
+
+    double last_time = 0.0;
+    int kills_in_a_write = 0;
+    constexpr int runs = 12;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        const bool continued = std::filesystem::exists(hot);
+        folder.write_control("ktz2d.ktcards",
+                             cards + "DURATION_RUN 1000\n" +
+                                 (continued ? "INITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" : ""));
+        const std::string info_before = folder.text_of("HOTSTART.INFO");
+        test::RunningProgram program(folder.path(), {"ktz2d.ktcards"});
+        ASSERT_TRUE(program.wait_until(
+            [&] {
+                const std::string info = folder.text_of("HOTSTART.INFO");
+                return !info.empty() && info != info_before;
+            },
+            120.0))
+            << "no hot start written";
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * run % 17));
+        program.send(SIGKILL);
+        const test::ProcessResult r = program.finish(60.0);
+        ASSERT_EQ(r.killed_by, SIGKILL) << r.console;
+        if (continued) {
+            char line[96];
+            std::snprintf(line, sizeof line, " HOTSTARTED -- commencing from %.3f hours.\n",
+                          last_time / 3600.0);
+            EXPECT_NE(r.console.find(line), std::string::npos) << r.console;
+        }
+        kills_in_a_write += std::filesystem::exists(hot + ".partial");
+
+        const std::vector<double> times = test::read_dataset(hot, "HotstartInfo/DEPTH").times;
+        ASSERT_FALSE(times.empty());
+        ASSERT_LE(times.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        EXPECT_GT(times.back(), last_time) << "the run went on from where the last one stopped";
+        for (const char* field : fields) {
+            const test::StoredDataset d =
+                test::read_dataset(hot, std::string("HotstartInfo/") + field, static_cast<int>(times.size()));
+            EXPECT_EQ(d.times, times) << field;
+            EXPECT_EQ(d.values.size(),
+                      std::string(field) == "PARMS" ? 4u : std::size_t(80 * 60 + 2 * 80 + 2 * 60))
+                << field;
+        }
+        const std::string info = folder.text_of("HOTSTART.INFO");
+        const double named = std::stod(info.substr(info.find('\n') + 1));
+        EXPECT_NE(std::find(times.begin(), times.end(), named), times.end()) << info;
+        last_time = times.back();
+    }
+    EXPECT_GE(kills_in_a_write, 1) << "no kill of " << runs << " landed in a write";
+    std::printf("%d of %d kills landed in a hot-start write\n", kills_in_a_write, runs);
+
+    // And a last run to its end, from what the kills left.
+    folder.write_control("ktz2d.ktcards",
+                         cards + "DURATION_RUN 0.01\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n");
+    const test::ProcessResult r = folder.run("ktz2d.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/DEPTH").times.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(hot + ".partial"));
 }
 
 } // namespace

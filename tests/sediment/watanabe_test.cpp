@@ -32,8 +32,9 @@ Model current_over_sand(const Point& p, bool wave_data)
     m.hydro.qy.fill(2.0f * p.v);
     m.forcing.wave_data = wave_data;
     m.forcing.wave_height.fill(p.height);
-    m.forcing.wave_period.fill(p.period);
-    m.forcing.wave_length.fill(p.wavelength);
+    // The wave set-up sizes the period and wavelength; here the test does.
+    m.forcing.wave_period.resize(m.cells.ncells_all, p.period);
+    m.forcing.wavelength.resize(m.cells.ncells_all, p.wavelength);
     m.transport.sed_elapsed = 60.0f;
     st_watanabe(m);
     return m;
@@ -99,8 +100,8 @@ TEST(Watanabe, AnExcursionBelowTheRoughnessCountsAsOne)
     m.hydro.qy.fill(0.0f);
     m.forcing.wave_data = true;
     m.forcing.wave_height.fill(0.03f);
-    m.forcing.wave_period.fill(2.0f);
-    m.forcing.wave_length.fill(6.24f);
+    m.forcing.wave_period.resize(m.cells.ncells_all, 2.0f);
+    m.forcing.wavelength.resize(m.cells.ncells_all, 6.24f);
     st_watanabe(m);
 
     const double ks = 2.5 * 0.002;

@@ -8,11 +8,13 @@
 #include <queue>
 
 #include "control/control_file.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "ktz-mkcase/case_builder.hpp"
 #include "ktz-mkcase/shapes.hpp"
 #include "model/constants.hpp"
 #include "model/reporter.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_folder.hpp"
 #include "tools/input_error_text.hpp"
 
 namespace ktz::mkcase {
@@ -520,6 +522,66 @@ TEST(CasePlan, RainHoursARunNeeds)
     } cases[] = {{12.0, 60.0, 12}, {12.5, 60.0, 12}, {0.1, 2.0, 0}, {1.0, 7.1, 1}, {1.0, 7.7, 0}, {3.0, 7200.0, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(rain_hours_needed(c.duration, c.dt), c.hours) << c.duration << " h, dt " << c.dt;
+}
+
+// The wind and pressure of a case: a wind series goes into a Zarn wind curve, Oceanweather files
+// are checked with the model's own reader and copied beside the control file, whose cards the
+// model reads back in the run folder (where it runs).
+TEST(ControlFileOfACase, WindAndPressureCardsReadBackInTheRunFolder)
+{
+    const test::TempDir dir;
+    write_file(dir.file("gale.txt"), "0 10 270\n1 20 300\n");
+    const std::vector<double> x = {0, 300, 600, 0, 300, 600}, y = {0, 0, 0, 400, 400, 400};
+    write_node_coordinates(dir.file("a.xy"), x, y);
+    const std::vector<double> six(6, 5.0), pressures(6, 1000.0);
+    write_oceanweather_file(dir.file("a.win"), 2, 3, 0.25, 0.25, 15.0, -98.0,
+                            {{2024010100, 0, {six, six}}, {2024010103, 0, {six, six}}});
+    write_oceanweather_file(dir.file("a.pre"), 2, 3, 0.25, 0.25, 15.0, -98.0, {{2024010100, 0, {pressures}}});
+
+    CaseOptions curve = basin_options(dir);
+    curve.name = "gale";
+    curve.wind = dir.file("gale.txt");
+    CaseOptions fields = basin_options(dir);
+    fields.folder = dir.file("run2");
+    fields.name = "storm";
+    fields.oceanweather_wind = dir.file("a.win");
+    fields.oceanweather_nodes = dir.file("a.xy");
+    fields.pressure = dir.file("a.pre");
+    for (const CaseOptions* o : {&curve, &fields}) {
+        const CasePlan plan = plan_case(*o);
+        write_run_folder(*o, plan);
+        const test::WorkingFolder here(o->folder);
+        Settings s;
+        s.control_file = kControlFileName;
+        Reporter rep = Reporter::capturing();
+        read_control_file(s, rep);
+        EXPECT_EQ(rep.console_text().find("WARNING"), std::string::npos) << rep.console_text();
+        if (o == &curve) {
+            EXPECT_EQ(s.wind_curve_file, "gale_wind.h5");
+            EXPECT_EQ(s.wind_curve_ntimes, 2);
+            EXPECT_FALSE(s.wind_field);
+        } else {
+            EXPECT_EQ(plan.atmosphere.snapshots, 2);
+            EXPECT_EQ(plan.atmosphere.last_hours, 3.0);
+            EXPECT_EQ(s.oceanweather_wind_file, "storm.win");
+            EXPECT_EQ(s.oceanweather_xy_file, "storm.xy");
+            EXPECT_EQ(s.pressure_file, "storm.pre");
+            EXPECT_TRUE(s.wind_field && s.pressure_field);
+            EXPECT_TRUE(std::filesystem::exists("storm.win") && std::filesystem::exists("storm.pre"));
+        }
+    }
+
+    // A file the model would refuse is refused here, with the model's words and where it was given.
+    write_file(dir.file("short.xy"), "0 0\n1 1\n");
+    fields.folder = dir.file("run3");
+    fields.oceanweather_nodes = dir.file("short.xy");
+    fields.oceanweather_origin = {"case.opts", 7};
+    const std::string message = error_of([&] { plan_case(fields); });
+    EXPECT_NE(message.find("case.opts, line 7: --oceanweather node-coordinate file \"" +
+                           dir.file("short.xy") + "\": the file ends after 4 numbers"),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run3")));
 }
 
 } // namespace

@@ -154,6 +154,35 @@ TEST(Series, BadLinesNameFileLineAndValue)
     }
 }
 
+TEST(WindSeries, ReadsTimeSpeedAndDirectionAndNamesBadLines)
+{
+    std::istringstream good("# time(h) speed(m/s) from(deg)\n0 5 180\n6, 25, 225\n6 10 270\n");
+    const WindSeries w = parse_wind_series(good, "gale.txt");
+    EXPECT_EQ(w.times, (std::vector<double>{0.0, 6.0, 6.0})) << "a repeated time is a sudden change";
+    EXPECT_EQ(w.speeds, (std::vector<double>{5.0, 25.0, 10.0}));
+    EXPECT_EQ(w.directions, (std::vector<double>{180.0, 225.0, 270.0}));
+    std::istringstream one("3 12 90\n");
+    EXPECT_EQ(parse_wind_series(one, "gale.txt").times.size(), 1u) << "one line: a constant wind";
+
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0 5\n", "gale.txt, line 1: a wind line holds a time (hours), a speed (m/s) and the direction"},
+        {"0 5 x\n", "gale.txt, line 1: the direction \"x\" is not a number"},
+        {"0 5 180\n-1 5 180\n", "gale.txt, line 2: the time \"-1\" comes before the time of the line before"},
+        {"0 -5 180\n", "gale.txt, line 1: the speed \"-5\" is below 0"},
+        {"# nothing\n", "gale.txt: a wind series needs at least one line"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of([&] {
+            std::istringstream in(c.text);
+            parse_wind_series(in, "gale.txt");
+        });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.text << "\n" << message;
+    }
+}
+
 TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
 {
     const test::TempDir dir;
@@ -251,6 +280,9 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
          "--time-zone only places the start against Greenwich phases: add --tide-phases greenwich"},
         {{"--shape", "basin", "--tide", "south", "M2", "0.5", "0", "--nodal-update", "daily", "out"},
          "--nodal-update only applies to Greenwich phases: add --tide-phases greenwich"},
+        {{"--shape", "basin", "--wind", "w.txt", "--oceanweather", "a.win", "a.xy", "out"},
+         "--wind and --oceanweather cannot go together"},
+        {{"--shape", "basin", "--pressure", "a.pre", "out"}, "--pressure needs --oceanweather"},
     };
     for (const auto& c : incomplete) {
         const std::string message = error_of([&] { check_options(parse_command_line(c.args)); });
@@ -261,15 +293,15 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
 TEST(Options, HelpDescribesEveryOptionWithAnExample)
 {
     const std::string help = help_text();
-    for (const char* option : {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth",
-                               "--slope", "--tide", "--level", "--discharge", "--manning", "--latitude",
-                               "--drying-depth", "--timestep", "--duration", "--ramp", "--output-every", "--observe",
-                               "--observe-every", "--threads", "--sediment", "--grain-size",
-                               "--transport-coefficient", "--threshold", "--morph-accel", "--transport-every",
-                               "--morphology-every", "--morph-start", "--porosity", "--slope-coefficient",
-                               "--avalanching", "--repose-angle", "--salinity", "--boundary-salinity",
-                               "--salinity-interval", "--rain", "--runoff", "--name", "--force", "--options",
-                               "--help", "--tide-phases", "--start", "--time-zone", "--nodal-update"}) {
+    for (const char* option :
+         {"--raster", "--values", "--min-depth", "--shape", "--cells", "--cell-size", "--depth", "--slope", "--tide",
+          "--level", "--discharge", "--manning", "--latitude", "--drying-depth", "--timestep", "--duration",
+          "--ramp", "--output-every", "--observe", "--observe-every", "--threads", "--sediment", "--grain-size",
+          "--transport-coefficient", "--threshold", "--morph-accel", "--transport-every", "--morphology-every",
+          "--morph-start", "--porosity", "--slope-coefficient", "--avalanching", "--repose-angle", "--salinity",
+          "--boundary-salinity", "--salinity-interval", "--rain", "--runoff", "--wind", "--oceanweather",
+          "--pressure", "--name", "--force", "--options", "--help", "--tide-phases", "--start", "--time-zone",
+          "--nodal-update"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

@@ -313,6 +313,36 @@ TEST(MkcaseRun, TheControlFileRecordsHowTheCaseWasMade)
     EXPECT_EQ(check.status, 0) << check.console;
 }
 
+// A gale along a closed channel: the wind curve builds a set-up at the shore it blows towards, and
+// the run ends cleanly.
+TEST(MkcaseRun, WindCurveSetsUpTheWaterAtTheDownwindEnd)
+{
+    const test::TempDir dir;
+    dir.write("gale.txt", "# time(h) speed(m/s) from(deg)\n0 20 270\n");
+    const test::ProcessResult made = run_mkcase(
+        dir.path(), "--shape basin --cells 20 3 --cell-size 500 --depth 5 --wind gale.txt "
+                    "--duration 3 --ramp 1 --output-every 1 --observe 250 750 --observe 9750 750 run");
+    ASSERT_EQ(made.status, 0) << made.console;
+    EXPECT_TRUE(contains(made.console, "wind        one wind over the grid, 1 line")) << made.console;
+    const fs::path run = dir.path() / "run";
+    const test::ProcessResult r = test::run_ktzflow(run, "ktz2d.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console << test::read_text(run / "KTZ_DIAG.TXT");
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_TRUE(contains(r.console, "  Wind stress forcing will be used")) << r.console;
+
+    // tau L / (g h) = 0.0012 Cd(20) 20^2 9.5 km / (9.8 m/s2 5 m) = 0.2 m between the end cells; the
+    // seiche the gale started still swings about it.
+    std::istringstream lines(test::read_text(run / "obs_eta.txt"));
+    double west = 0.0, east = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream values(line);
+        double t = 0.0;
+        if (values >> t >> west >> east) continue;
+    }
+    EXPECT_GT(east - west, 0.1);
+    EXPECT_LT(east - west, 0.4);
+}
+
 TEST(MkcaseRun, HelpAndNoArguments)
 {
     const test::TempDir dir;
@@ -341,7 +371,7 @@ namespace {
 // short run of it (a few minutes of model time) ends cleanly.
 TEST(ExampleCases, BuildAndStartToRun)
 {
-    for (const char* name : {"tidal-inlet", "river-mouth", "inlet-morphology", "estuary"}) {
+    for (const char* name : {"tidal-inlet", "river-mouth", "inlet-morphology", "estuary", "storm-surge"}) {
         SCOPED_TRACE(name);
         const test::TempDir dir;
         const std::string options = std::string(KTZ_EXAMPLES_DIR) + "/" + name + "/case.opts";

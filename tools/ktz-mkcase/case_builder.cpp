@@ -13,8 +13,11 @@
 
 #include "boundary/boundary_file_writer.hpp"
 #include "boundary/boundary_kernels.hpp"
+#include "forcing/forcing_file_writer.hpp"
+#include "forcing/oceanweather.hpp"
 #include "grid/write_grid_zarn.hpp"
 #include "model/constants.hpp"
+#include "model/fatal_error.hpp"
 #include "model/text_tools.hpp"
 #include "raster.hpp"
 #include "shapes.hpp"
@@ -250,6 +253,85 @@ void plan_rain(const CaseOptions& o, CasePlan& p)
     }
 }
 
+// Reads an Oceanweather file through the model's own reader, so that a file the model would refuse
+// is refused here, with the model's words: its snapshot count, node grid and last time.
+struct OceanweatherScan {
+    int snapshots = 0;
+    double last_hours = 0.0;
+};
+OceanweatherScan scan_oceanweather(const std::string& path, const char* card, NodeGrid& grid, int fields,
+                                   const Origin& origin)
+{
+    try {
+        OceanweatherFile f;
+        open_oceanweather_file(f, path, card, grid);
+        OceanweatherScan scan;
+        while (f.next_ready)
+            scan.last_hours = read_oceanweather_snapshot(f, grid, fields);
+        scan.snapshots = f.snapshots;
+        return scan;
+    } catch (const FatalError& e) {
+        std::string why = trim(e.diag_text);
+        if (why.rfind("ERROR: ", 0) == 0) why.erase(0, 7);
+        fail(origin, why);
+    }
+}
+
+AtmospherePlan plan_atmosphere(const CaseOptions& o)
+{
+    AtmospherePlan a;
+    if (!o.wind.empty()) {
+        a.wind_curve = true;
+        a.curve = read_wind_series(o.wind);
+    }
+    if (!o.oceanweather_wind.empty()) {
+        a.oceanweather = true;
+        NodeGrid grid;
+        const OceanweatherScan wind =
+            scan_oceanweather(o.oceanweather_wind, "--oceanweather wind", grid, 2, o.oceanweather_origin);
+        a.snapshots = wind.snapshots;
+        a.last_hours = wind.last_hours;
+        a.ilat = grid.ilat;
+        a.ilong = grid.ilong;
+        try {
+            read_node_coordinates(grid, o.oceanweather_nodes, "--oceanweather");
+        } catch (const FatalError& e) {
+            std::string why = trim(e.diag_text);
+            if (why.rfind("ERROR: ", 0) == 0) why.erase(0, 7);
+            fail(o.oceanweather_origin, why);
+        }
+        if (!o.pressure.empty()) {
+            a.pressure = true;
+            const OceanweatherScan p =
+                scan_oceanweather(o.pressure, "--pressure", grid, 1, o.pressure_origin);
+            a.pressure_snapshots = p.snapshots;
+            a.pressure_last_hours = p.last_hours;
+        }
+    }
+    return a;
+}
+
+void copy_into(const std::string& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw InputError(from + ": cannot be copied into the run folder (" + ec.message() + ")");
+}
+
+void write_atmosphere(const CaseOptions& o, const CasePlan& plan, const fs::path& folder)
+{
+    const AtmospherePlan& a = plan.atmosphere;
+    if (a.wind_curve) {
+        write_wind_curve((folder / wind_curve_file_name(o)).string(), kWindCurveGroup, a.curve.times,
+                         a.curve.speeds, a.curve.directions);
+    }
+    if (a.oceanweather) {
+        copy_into(o.oceanweather_wind, folder / oceanweather_wind_name(o));
+        copy_into(o.oceanweather_nodes, folder / oceanweather_nodes_name(o));
+    }
+    if (a.pressure) copy_into(o.pressure, folder / oceanweather_pressure_name(o));
+}
+
 } // namespace
 
 std::vector<int> side_cells(const Bathymetry& b, Side side)
@@ -328,6 +410,22 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o) { return o.name + "_grid.h5"; }
 std::string boundary_file_name(const CaseOptions& o) { return o.name + "_bc.h5"; }
 std::string solution_file_name(const CaseOptions& o) { return o.name + "_sol.h5"; }
+std::string wind_curve_file_name(const CaseOptions& o)
+{
+    return o.name + "_wind.h5";
+}
+std::string oceanweather_wind_name(const CaseOptions& o)
+{
+    return o.name + ".win";
+}
+std::string oceanweather_nodes_name(const CaseOptions& o)
+{
+    return o.name + ".xy";
+}
+std::string oceanweather_pressure_name(const CaseOptions& o)
+{
+    return o.name + ".pre";
+}
 
 CasePlan plan_case(const CaseOptions& o)
 {
@@ -403,6 +501,7 @@ CasePlan plan_case(const CaseOptions& o)
         p.observe.push_back(b.grid_id(i, j));
     }
 
+    p.atmosphere = plan_atmosphere(o);
     p.courant_timestep = !o.timestep;
     if (o.timestep) {
         p.timestep = *o.timestep;
@@ -541,6 +640,22 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
           << "RF_FRAC_RO " << number(o.runoff) << "   ! share of the rain a dry cell gets\n";
     }
 
+    const AtmospherePlan& a = plan.atmosphere;
+    if (a.wind_curve) {
+        c << "\n! Wind over the whole grid (" << count_of(a.curve.times.size(), "line") << " of " << o.wind
+          << ")\n"
+          << "WIND_INPUT_CURVE " << in_quotes_of(wind_curve_file_name(o)) << " \"" << kWindCurveGroup
+          << "\"\n";
+    }
+    if (a.oceanweather) {
+        c << "\n! Wind" << (a.pressure ? " and pressure" : "") << " fields (Oceanweather), " << a.ilat
+          << " x " << a.ilong << " nodes; the wind stress" << (a.pressure ? " and the pressure go" : " goes")
+          << " into the solution file\n"
+          << "OCEANWEATHER_WIND_FILE " << in_quotes_of(oceanweather_wind_name(o)) << "\n"
+          << "OCEANWEATHER_XY_FILE " << in_quotes_of(oceanweather_nodes_name(o)) << "\n";
+        if (a.pressure) c << "OCEANWEATHER_PRES_FILE " << in_quotes_of(oceanweather_pressure_name(o)) << "\n";
+    }
+
     c << "\n! Solution: water level and velocity" << (o.sediment.on ? ", transport rate and bed depth" : "")
       << " every " << number(o.output_every) << " hours\n"
       << "GLOBAL_WATER_LEVEL_OUTPUT " << sol << " \"" << kWaterLevelDataset << "\"\n"
@@ -608,6 +723,7 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     TemporaryFolder temp(parent / ("." + base + ".new-XXXXXX"));
     write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
     if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
+    write_atmosphere(o, plan, temp.path());
     const auto write_text = [&](const char* name, const std::string& text) {
         std::ofstream out(temp.path() / name);
         out << text;
@@ -681,10 +797,26 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
         d << "\n";
     }
     if (!plan.rain.empty()) d << "  rain        " << count_of(plan.rain.size(), "hour") << " from " << o.rain << "\n";
+    const AtmospherePlan& a = plan.atmosphere;
+    if (a.wind_curve)
+        d << "  wind        one wind over the grid, " << count_of(a.curve.times.size(), "line") << " from "
+          << number(a.curve.times.front()) << " h to " << number(a.curve.times.back()) << " h\n";
+    if (a.oceanweather)
+        d << "  wind        Oceanweather fields, "
+          << count_of(static_cast<std::size_t>(a.snapshots), "snapshot") << " over " << number(a.last_hours)
+          << " h on " << a.ilat << " x " << a.ilong << " nodes\n";
+    if (a.pressure)
+        d << "  pressure    Oceanweather fields, "
+          << count_of(static_cast<std::size_t>(a.pressure_snapshots), "snapshot") << " over "
+          << number(a.pressure_last_hours) << " h\n";
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
       << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << (o.salinity ? std::string(", ") + kSalinityFileName : "")
-      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName) << "\n";
+      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName);
+    if (a.wind_curve) d << ", " << wind_curve_file_name(o);
+    if (a.oceanweather) d << ", " << oceanweather_wind_name(o) << ", " << oceanweather_nodes_name(o);
+    if (a.pressure) d << ", " << oceanweather_pressure_name(o);
+    d << "\n";
     return d.str();
 }
 

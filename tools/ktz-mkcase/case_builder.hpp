@@ -23,6 +23,19 @@ struct BoundaryString {
     SalinityData salinity;        // the salinity of its water (ppt); empty: the initial salinity
 };
 
+// The wind and pressure of the case, as read and checked.
+struct AtmospherePlan {
+    bool wind_curve = false; // --wind
+    WindSeries curve;
+    bool oceanweather = false; // --oceanweather
+    int snapshots = 0;         // its wind snapshots
+    double last_hours = 0.0;   // the time of its last snapshot from its first
+    int ilat = 0, ilong = 0;   // its node grid
+    bool pressure = false;     // --pressure
+    int pressure_snapshots = 0;
+    double pressure_last_hours = 0.0;
+};
+
 struct CasePlan {
     Bathymetry bathymetry;
     std::vector<BoundaryString> strings;  // tide, then levels, then discharges, as given
@@ -33,6 +46,7 @@ struct CasePlan {
     std::vector<std::string> warnings;    // what the user should know of the case (shown, not fatal)
     std::vector<double> rain;             // net records of the rainfall file: rain (m) of each hour
     std::vector<double> evaporation;      // ... and its evaporation (m)
+    AtmospherePlan atmosphere;
 };
 
 // The hours of rain a run needs: the model applies the record of hour k in the first step that
@@ -76,6 +90,11 @@ std::vector<double> face_discharges(const Series& total, Side side, std::size_t 
 std::string grid_file_name(const CaseOptions& o);      // NAME_grid.h5
 std::string boundary_file_name(const CaseOptions& o);  // NAME_bc.h5
 std::string solution_file_name(const CaseOptions& o);  // NAME_sol.h5
+std::string wind_curve_file_name(const CaseOptions& o);    // NAME_wind.h5 (--wind)
+std::string oceanweather_wind_name(const CaseOptions& o);  // NAME.win, NAME.xy, NAME.pre
+std::string oceanweather_nodes_name(const CaseOptions& o); //   (--oceanweather, --pressure)
+std::string oceanweather_pressure_name(const CaseOptions& o);
+inline constexpr const char* kWindCurveGroup = "Wind/Curve";
 inline constexpr const char* kControlFileName = "ktz2d.ktcards";
 inline constexpr const char* kSalinityFileName = "salinity_transport.ktcards"; // beside the control file
 inline constexpr const char* kRainFileName = "rainfall.txt";

@@ -338,6 +338,34 @@ const std::vector<Option>& option_table()
              o.runoff = not_negative(v[0], "--runoff");
              if (o.runoff > 1.0) refuse(v[0], "--runoff", "needs a share from 0 to 1, found " + in_quotes(v[0].text));
          }},
+        // --- Wind and pressure -----------------------------------------------------------------
+        {"--wind", {"FILE"},
+         "One wind over the whole grid, from FILE: lines of time (hours), speed (m/s at 10 m) and\n"
+         "the direction the wind comes from (degrees clockwise from north). The model holds the\n"
+         "first line's wind before its time and the last line's after it, and ramps it in with\n"
+         "the boundaries. Written to NAME_wind.h5. Example: --wind gale.txt",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.wind = file_name(v[0]);
+             o.wind_origin = v[0].origin;
+         }},
+        {"--oceanweather", {"WIND_FILE", "NODE_FILE"},
+         "Wind fields in the Oceanweather format (snapshots of eastward and northward wind, m/s at\n"
+         "10 m, on a node grid), and the node file giving x and y of each node in the case's\n"
+         "coordinates (row by row from the first snapshot's south-west node). Time 0 of the run\n"
+         "is the first snapshot. Copied to NAME.win and NAME.xy. Example: --oceanweather storm.win storm.xy",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.oceanweather_wind = file_name(v[0]);
+             o.oceanweather_nodes = file_name(v[1]);
+             o.oceanweather_origin = v[0].origin;
+         }},
+        {"--pressure", {"FILE"},
+         "Atmospheric pressure fields in the Oceanweather format (mbar) on the node grid of\n"
+         "--oceanweather; the sea answers a low with a rise (1 cm per mbar). Time 0 of the run is its\n"
+         "first snapshot. Copied to NAME.pre. Example: --pressure storm.pre",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             o.pressure = file_name(v[0]);
+             o.pressure_origin = v[0].origin;
+         }},
 
         // --- Physics, time, output --------------------------------------------------------------
         {"--manning", {"N"},
@@ -652,6 +680,10 @@ void check_options(const CaseOptions& o)
     if (!o.boundary_salinity.empty() && !o.salinity)
         fail(o.boundary_salinity.front().origin,
              "--boundary-salinity needs --salinity, the initial salinity that switches salinity on");
+    if (!o.wind.empty() && !o.oceanweather_wind.empty())
+        fail(o.wind_origin, "--wind and --oceanweather cannot go together: the wind comes from one of them");
+    if (!o.pressure.empty() && o.oceanweather_wind.empty())
+        fail(o.pressure_origin, "--pressure needs --oceanweather: the pressure fields lie on its node grid");
     if (o.output_every > o.duration)
         fail(command_line, "--output-every " + plain_number(o.output_every) + " h is longer than the run of " + plain_number(o.duration) + " h (--duration)");
 }
@@ -692,6 +724,9 @@ std::string help_text()
            "(north is the last row, south the first). A cell already taken by a boundary given\n"
            "before (the tide first, then the levels, then the discharges) is left out of a later\n"
            "one. A boundary series must cover the run: from 0 h or earlier to --duration or later.\n\n"
+           "Wind and pressure: --wind gives one wind for the whole grid, --oceanweather fields that\n"
+           "vary over it (with --pressure on the same nodes). The Oceanweather files are read with the\n"
+           "model's own reader, so a file the model would refuse is refused here.\n\n"
            "The run folder is written complete or not at all: it is built in a temporary folder\n"
            "beside it and renamed at the end. Bad input stops with a message naming the file, the\n"
            "line and the text at fault, and exit status 1; an unknown option on the command line\n"

@@ -89,6 +89,14 @@ struct CaseOptions {
     std::string rain;
     Origin rain_origin;
     double runoff = 0.0;                // share of the rain a dry cell gets
+    // Wind and atmospheric pressure: a wind series over the whole grid, or Oceanweather fields.
+    std::string wind; // --wind FILE, or empty
+    Origin wind_origin;
+    std::string oceanweather_wind; // --oceanweather WIND_FILE NODE_FILE, or empty
+    std::string oceanweather_nodes;
+    Origin oceanweather_origin;
+    std::string pressure; // --pressure FILE (Oceanweather), or empty
+    Origin pressure_origin;
 
     // Physics, time and output.
     double manning = 0.025;

@@ -74,4 +74,45 @@ RainHours read_rain(const std::string& path)
     return parse_rain(in, path);
 }
 
+WindSeries parse_wind_series(std::istream& in, const std::string& name)
+{
+    WindSeries s;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (is_blank_or_comment(line)) continue;
+        const Origin at{name, n};
+        const std::vector<std::string> words = split_values(line);
+        if (words.size() != 3) {
+            fail(at, "a wind line holds a time (hours), a speed (m/s) and the direction the wind comes from "
+                     "(degrees), found " +
+                         in_quotes(line));
+        }
+        const char* names[3] = {"time", "speed", "direction"};
+        double v[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::optional<double> x = parse_number(words[static_cast<std::size_t>(k)]);
+            if (!x)
+                fail(at, std::string("the ") + names[k] + " " +
+                             in_quotes(words[static_cast<std::size_t>(k)]) + " is not a number");
+            v[k] = *x;
+        }
+        if (!s.times.empty() && v[0] < s.times.back())
+            fail(at, "the time " + in_quotes(words[0]) + " comes before the time of the line before");
+        if (v[1] < 0.0) fail(at, "the speed " + in_quotes(words[1]) + " is below 0");
+        s.times.push_back(v[0]);
+        s.speeds.push_back(v[1]);
+        s.directions.push_back(v[2]);
+    }
+    if (s.times.empty())
+        throw InputError(name + ": a wind series needs at least one line of time, speed and direction");
+    return s;
+}
+
+WindSeries read_wind_series(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) throw InputError(path + ": the wind file cannot be opened");
+    return parse_wind_series(in, path);
+}
+
 } // namespace ktz::mkcase

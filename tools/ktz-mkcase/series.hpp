@@ -38,5 +38,21 @@ struct RainHours {
 };
 RainHours parse_rain(std::istream& in, const std::string& name);
 RainHours read_rain(const std::string& path);
+// A wind over the whole grid: on each line a time in hours from the start of the run, the wind
+// speed (m/s at 10 m) and the direction it comes from (degrees clockwise from north), separated by
+// blanks or a comma. Times may repeat (a sudden change); the model holds the first line's wind
+// before its time and the last line's after it.
+//   # time(h)  speed(m/s)  from(deg)
+//   0      5     180
+//   6     25     225
+struct WindSeries {
+    std::vector<double> times, speeds, directions;
+};
+
+// Reads a wind series from `in`; InputError naming the file, the line and the text for a line
+// without exactly three values, a value that is not a number, a time that goes back, a negative
+// speed, and for a series without a line.
+WindSeries parse_wind_series(std::istream& in, const std::string& name);
+WindSeries read_wind_series(const std::string& path);
 
 } // namespace ktz::mkcase
