@@ -31,7 +31,7 @@ std::vector<std::string> card_names(const CardDoc& doc);
 
 // The card files and their tables, in the order of the reference.
 struct CardFileTable {
-    const char* file;  // "the control file", ...
+    const char* file; // "the control file", ...
     CardTable table;
 };
 std::vector<CardFileTable> card_file_tables();

@@ -20,9 +20,9 @@ void resolve_input_file_names(Settings& s)
                           &s.multi_vdriver_cellstrings})
         for (CellStringCard& string : *strings)
             if (!trim(string.file).empty()) string.file = in_control_dir(s, string.file);
-    for (std::string* name : {&s.initial_startup_file, &s.tidal_input_file, &s.oceanweather_wind_file,
-                              &s.oceanweather_xy_file, &s.pressure_file, &s.salt_flow_bc_input,
-                              &s.salt_wse_bc_input, &s.synoptic_input_file})
+    for (std::string* name :
+         {&s.initial_startup_file, &s.tidal_input_file, &s.oceanweather_wind_file, &s.oceanweather_xy_file,
+          &s.pressure_file, &s.salt_flow_bc_input, &s.salt_wse_bc_input, &s.synoptic_input_file})
         *name = in_control_dir(s, *name);
     for (FilePathCard* card : {&s.wind_spatial, &s.salinity_ic_spatial, &s.vegetation_stem_density})
         card->file = in_control_dir(s, card->file);
@@ -38,14 +38,15 @@ void finish_control_file(CardContext& x)
     // one line each; with it the lines are read by name, as many as given.
     // A check (ktzflow --check) keeps each of these stops and goes on with the steps after it.
     x.rep.attempt([&] {
-    if (!s.tidal_harmonic_constants && s.tidal_constituents.size() > kTidalConstituentSlots) {
-        const TidalConstituentCard& extra = s.tidal_constituents[kTidalConstituentSlots];
-        throw FatalError(kSeeDiag, " ERROR: card TIDAL_CONSTITUENTS_BEGIN, line " + std::to_string(extra.line) +
-                                       " of " + s.control_file + ": the block holds more than " +
-                                       std::to_string(kTidalConstituentSlots) +
-                                       " constituent lines; one line per slot M2, S2, N2, K2, K1, O1, M4, M6 "
-                                       "(TIDAL_HARMONIC_CONSTANTS ON reads the lines by name, any number)");
-    }
+        if (!s.tidal_harmonic_constants && s.tidal_constituents.size() > kTidalConstituentSlots) {
+            const TidalConstituentCard& extra = s.tidal_constituents[kTidalConstituentSlots];
+            throw FatalError(kSeeDiag,
+                             " ERROR: card TIDAL_CONSTITUENTS_BEGIN, line " + std::to_string(extra.line) +
+                                 " of " + s.control_file + ": the block holds more than " +
+                                 std::to_string(kTidalConstituentSlots) +
+                                 " constituent lines; one line per slot M2, S2, N2, K2, K1, O1, M4, M6 "
+                                 "(TIDAL_HARMONIC_CONSTANTS ON reads the lines by name, any number)");
+        }
     });
 
     for (const SavePointCard& point : s.save_points)

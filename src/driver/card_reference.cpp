@@ -77,8 +77,10 @@ std::string card_reference_markdown()
           "Every card KTZ-Flow reads, with its values, meaning, default and the part of the program that\n"
           "uses it. This file is made by `ktz-cards` from the program's card tables (`src/control`):\n"
           "`build/release/ktz-cards docs/cards.md` writes it again, and the tests fail when it differs from\n"
-          "what the program reads. Do not edit it by hand; change the rows in `src/control/card_docs.cpp`.\n\n"
-          "A control file begins with a version line (`KTZ-FLOW 3.75`); every later line holds a card name in\n"
+          "what the program reads. Do not edit it by hand; change the rows in "
+          "`src/control/card_docs.cpp`.\n\n"
+          "A control file begins with a version line (`KTZ-FLOW 3.75`); every later line holds a card name "
+          "in\n"
           "capitals at its start and the card's values, separated by blanks or commas. Lines that begin\n"
           "with `!` or a blank are comments. Put file names and dataset paths in quotes: a `/` outside\n"
           "quotes ends a line's values. A card given twice keeps its last value (the cards that add a\n"
@@ -101,8 +103,8 @@ std::string card_reference_markdown()
             std::string meaning = doc.meaning;
             const std::string note = not_computed_note(doc);
             if (!note.empty() && meaning.back() != '.') meaning += '.';
-            md << "| " << names << " | " << cell(doc.values) << " | " << cell(meaning) << cell(note) << " | " << cell(doc.default_value) << " | " << cell(doc.used_by)
-               << " |\n";
+            md << "| " << names << " | " << cell(doc.values) << " | " << cell(meaning) << cell(note) << " | "
+               << cell(doc.default_value) << " | " << cell(doc.used_by) << " |\n";
         }
     }
     md << "\n## Companion card files\n\n"

@@ -39,13 +39,13 @@ std::string check_courant_number(const Model& m, Reporter& rep)
     const Cells& c = m.cells;
     const double dt = m.settings.hydro_timestep;
     if (n.combined_cell == 0) return " Courant number: no cell is wet at the start";
-    std::string line = " Courant number at the start: " + fixed(n.combined, 2) + " at " + where(c, n.combined_cell) +
-                       "; of the long wave sqrt(g H) dt/dx " + fixed(n.wave, 2) + " (total depth " +
-                       fixed(n.depth, 2) + " m), of the current |u| dt/dx " + fixed(n.advective, 2) +
-                       " (HYDRO_TIMESTEP " + plain_number(dt) + " s)";
+    std::string line = " Courant number at the start: " + fixed(n.combined, 2) + " at " +
+                       where(c, n.combined_cell) + "; of the long wave sqrt(g H) dt/dx " + fixed(n.wave, 2) +
+                       " (total depth " + fixed(n.depth, 2) + " m), of the current |u| dt/dx " +
+                       fixed(n.advective, 2) + " (HYDRO_TIMESTEP " + plain_number(dt) + " s)";
     if (n.combined > 1.0) {
-        rep.both(" WARNING: the Courant number reaches " + fixed(n.combined, 2) + " at " + where(c, n.combined_cell) +
-                 ": with HYDRO_TIMESTEP " + plain_number(dt) +
+        rep.both(" WARNING: the Courant number reaches " + fixed(n.combined, 2) + " at " +
+                 where(c, n.combined_cell) + ": with HYDRO_TIMESTEP " + plain_number(dt) +
                  " s a signal crosses more than a cell in a step and the explicit scheme goes unstable; take "
                  "HYDRO_TIMESTEP " +
                  plain_number(largest_stable_timestep(dt, n.combined)) + " s or less");
@@ -97,7 +97,8 @@ int check_case(const std::vector<std::string>& args, std::ostream& out)
     if (errors == 0 && warnings == 0)
         out << " CHECK: no problem found; nothing was written\n";
     else
-        out << " CHECK: " << count(errors, "error") << ", " << count(warnings, "warning") << "; nothing was written\n";
+        out << " CHECK: " << count(errors, "error") << ", " << count(warnings, "warning")
+            << "; nothing was written\n";
     return errors == 0 && warnings == 0 ? 0 : 1;
 }
 

@@ -38,9 +38,12 @@ std::string utc_text(std::chrono::system_clock::time_point t)
 const char* state_name(RunState state)
 {
     switch (state) {
-    case RunState::running: return "running";
-    case RunState::finished: return "finished";
-    case RunState::stopped: return "stopped";
+    case RunState::running:
+        return "running";
+    case RunState::finished:
+        return "finished";
+    case RunState::stopped:
+        return "stopped";
     }
     return "";
 }
@@ -102,7 +105,8 @@ double bed_change_volume(const Model& m)
     for (const RubbleMoundCell& mound : m.structures.rm_cells) {
         const int i = mound.cell;
         if (computed(c, i))
-            volume -= (1.0 - mound.porosity) * (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) * c.dy(i);
+            volume -= (1.0 - mound.porosity) * (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) *
+                      c.dy(i);
     }
     return volume;
 }
@@ -190,8 +194,10 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
         j["estimated_end"] = utc_text(now + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                                 std::chrono::duration<double>(*w.remaining)));
     } else {
-        j["estimated_remaining_s"] = state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(0.0);
-        j["estimated_end"] = state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(utc_text(now));
+        j["estimated_remaining_s"] =
+            state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(0.0);
+        j["estimated_end"] =
+            state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(utc_text(now));
     }
     if (!log.initialized) {
         // Stopped during the set-up: there is no state to balance yet.
@@ -211,7 +217,8 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
     // What the film rule added: the remainder of the balance, since continuity has no other source.
     volume["film_water_added"] = stored - b.stored_at_start - b.inflow + b.outflow - rainfall - bed_change;
     j["volume_balance_m3"] = volume;
-    j["largest_courant_number"] = {{"value", log.largest_courant}, {"model_time_h", log.largest_courant_time}};
+    j["largest_courant_number"] = {{"value", log.largest_courant},
+                                   {"model_time_h", log.largest_courant_time}};
     return j.dump(2) + "\n";
 }
 

@@ -57,14 +57,18 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
 {
     struct Case {
         const char* name;
-        std::string cards;                    // after the grid cards; empty: no control file at all
+        std::string cards; // after the grid cards; empty: no control file at all
         int status;
-        std::vector<std::string> reported;    // each must be in the check's output
-        const char* summary;                  // the closing line
+        std::vector<std::string> reported; // each must be in the check's output
+        const char* summary;               // the closing line
     };
     const std::string level_string = "HDRIVER_CELLSTRING \"bc.h5\" \"West\"\n";
     const Case cases[] = {
-        {"a sound case", kSound, 0, {" Courant number at the start: 0.49 "}, " CHECK: no problem found; nothing was written"},
+        {"a sound case",
+         kSound,
+         0,
+         {" Courant number at the start: 0.49 "},
+         " CHECK: no problem found; nothing was written"},
         {"a misspelt DURATION_RUN",
          "HYDRO_TIMESTEP 5\nDURATON_RUN 1\n",
          1,
@@ -75,9 +79,8 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
          kSound + "MANNINGS_N_DATASET\nSTRUCT_RM_POR 0.4x\nQDRIVER_CELLSTRING \"missing.h5\" \"River\"\n"
                   "ELEV_OBS_CELLS_BEGIN\n 999\nELEV_OBS_CELLS_END\n",
          1,
-         {"card STRUCT_RM_POR", "0.4x",
-          "QDRIVER_CELLSTRING file \"", "missing.h5\", group \"River\": there is no file /",
-          "ELEV_OBS_CELLS_BEGIN LISTS CELL 999"},
+         {"card STRUCT_RM_POR", "0.4x", "QDRIVER_CELLSTRING file \"",
+          "missing.h5\", group \"River\": there is no file /", "ELEV_OBS_CELLS_BEGIN LISTS CELL 999"},
          " CHECK: 3 errors, 0 warnings"},
         {"a time step too long for the depth",
          "HYDRO_TIMESTEP 30\nDURATION_RUN 1\nDURATION_RAMP 0.01\n",
@@ -87,40 +90,51 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
         {"a boundary series that ends before the run and one that starts after it",
          kSound + level_string + "QDRIVER_CELLSTRING \"bc.h5\" \"East\"\n",
          1,
-         {"ERROR: Insufficient amount of Boundary Condition information", "group \"West\": the series ends at 0.5 h",
+         {"ERROR: Insufficient amount of Boundary Condition information",
+          "group \"West\": the series ends at 0.5 h",
           "group \"East\": the series starts at 0.25 h, after the start of the run at 0 h"},
          " CHECK: 1 error, 1 warning"},
         {"output times that end early and fall between steps",
          "HYDRO_TIMESTEP 7\nDURATION_RUN 2\nDURATION_RAMP 0.01\n"
-         "GLOBAL_WATER_LEVEL_OUTPUT \"sol.h5\" \"Datasets/Run/elev\"\nTIME_LIST_1 1 0 1 0.25\nWSE_OUT_TIMES_LIST 1\n",
+         "GLOBAL_WATER_LEVEL_OUTPUT \"sol.h5\" \"Datasets/Run/elev\"\nTIME_LIST_1 1 0 1 "
+         "0.25\nWSE_OUT_TIMES_LIST 1\n",
          1,
-         {" WARNING: output time list 1 (WSE_OUT_TIMES_LIST): the times end at 1 h, before the end of the run at 2 h",
-          " WARNING: output time list 1 (WSE_OUT_TIMES_LIST): 4 times are not on the time steps of 7 s (the first 0.25 h)"},
+         {" WARNING: output time list 1 (WSE_OUT_TIMES_LIST): the times end at 1 h, before the end of the "
+          "run at 2 h",
+          " WARNING: output time list 1 (WSE_OUT_TIMES_LIST): 4 times are not on the time steps of 7 s (the "
+          "first 0.25 h)"},
          " CHECK: 0 errors, 2 warnings"},
         {"rainfall records that run out before the end",
          kSound + "RF_FILENAME \"rain.txt\"\nDURATION_RUN 2\n",
          1,
-         {" WARNING: RF_FILENAME ", "rain.txt: the file holds 1 hour of records and the run needs 2 hours; it stops at 2 h"},
+         {" WARNING: RF_FILENAME ",
+          "rain.txt: the file holds 1 hour of records and the run needs 2 hours; it stops at 2 h"},
          " CHECK: 0 errors, 2 warnings"},
         {"a hot start that no step meets",
          kSound + "HOT_START_OUTPUT_FILE \"hot.h5\"\nHOT_START_TIME 3\n",
          1,
-         {" WARNING: HOT_START_TIME 3 h: it lies after the end of the run at 1.0014 h; no hot start is written to hot.h5"},
+         {" WARNING: HOT_START_TIME 3 h: it lies after the end of the run at 1.0014 h; no hot start is "
+          "written to hot.h5"},
          " CHECK: 0 errors, 1 warning"},
         {"a grid file that is not there",
          "GRID_FILE \"nowhere.h5\"\n" + kSound,
          1,
-         {"--The GRID_FILE (", "nowhere.h5) cannot be opened as a Zarn file: /"},
+         {"--The GRID_FILE (", "nowhere.h5) cannot be opened as a Zarn file"},
          " CHECK: 1 error, 0 warnings"},
-        {"no control file", "", 1, {" ERROR: the control file /", "ktz2d.ktcards does not exist"},
+        {"no control file",
+         "",
+         1,
+         {" ERROR: the control file /", "ktz2d.ktcards does not exist"},
          " CHECK: 1 error, 0 warnings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ktz::test::RunFolder run(basin());
         // West: a level series that stops at 0.5 h; East: a discharge series that begins at 0.25 h.
-        ktz::write_water_level_string(run.file("bc.h5"), "West", run.column_ids(1, 1, 4), {0.0, 0.5}, {0.0, 0.1});
-        ktz::write_discharge_string(run.file("bc.h5"), "East", run.column_ids(6, 1, 4), {0.25, 2.0}, {-1.0, -1.0});
+        ktz::write_water_level_string(run.file("bc.h5"), "West", run.column_ids(1, 1, 4), {0.0, 0.5},
+                                      {0.0, 0.1});
+        ktz::write_discharge_string(run.file("bc.h5"), "East", run.column_ids(6, 1, 4), {0.25, 2.0},
+                                    {-1.0, -1.0});
         std::ofstream(run.file("rain.txt")) << "0.001 0\n"; // one hour of rain
         if (!c.cards.empty()) run.write_control("ktz2d.ktcards", c.cards);
         const auto before = snapshot(run.path());

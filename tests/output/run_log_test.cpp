@@ -100,7 +100,8 @@ TEST(RunLog, BalancesTheWaterOfAFinishedRun)
     const ktz::test::RunFolder run(basin());
     ktz::write_discharge_string(run.file("bc.h5"), "River", run.column_ids(6, 1, 4), {0.0, 3.0},
                                 {-1.0, -1.0}); // 1 m3/s into each of the four east cells
-    std::ofstream(run.file("rain.txt")) << "0.001 0\n0.001 0\n0.001 0\n"; // rain and evaporation (m) of each hour
+    std::ofstream(run.file("rain.txt"))
+        << "0.001 0\n0.001 0\n0.001 0\n"; // rain and evaporation (m) of each hour
     run.write_control("ktz2d.ktcards", "HYDRO_TIMESTEP 5\nDURATION_RUN 2\nDURATION_RAMP 0\n"
                                        "QDRIVER_CELLSTRING \"bc.h5\" \"River\"\nRF_FILENAME \"rain.txt\"\n");
     const ktz::test::ProcessResult r = run.run("ktz2d.ktcards");
