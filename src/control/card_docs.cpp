@@ -129,6 +129,7 @@ const std::vector<CardSection>& card_sections()
             {"TRANS_OUT_TIMES_LIST", "integer 1..4", "Time list of the transport-rate output", "0 (none)", kSolution},
             {"VISC_OUT_TIMES_LIST, EDDY_OUT_TIMES_LIST, EDDY_VISCOSITY_OUT_TIMES_LIST", "integer 1..4", "Time list of the eddy-viscosity output", "0 (none)", kSolution},
             {"WAVE_OUT_TIMES_LIST, WAVES_OUT_TIMES_LIST", "integer", "Stored; no wave dataset is written", "0", kNone},
+            {"MAXIMUM_ENVELOPES_OUTPUT", "file", "File of the maximum envelopes: highest water level, water depth and current speed of each cell, when they came and when the cell was first wet; kept every time step and across hot starts", "none", kSolution},
             {"OUTPUT_WETDRY_INFO", "(no value)", "Also write the wet/dry dataset", "off", kSolution},
             {"VECTOR_OUTPUT_AT_CENTERS", "(no value)", "Vector datasets located at the cell centres", "at faces", kSolution},
             {"WRITE_SCATTER_SOLUTION", "file, path", "Stored; nothing is written from it", "off", kNone},

@@ -205,6 +205,8 @@ TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
     EXPECT_EQ(o.duration, 1.5) << "the command line after --options overrides it";
     ASSERT_EQ(o.observe.size(), 1u);
     EXPECT_EQ(o.observe[0].y, -20.5);
+
+    EXPECT_EQ(parse_command_line({"--crs", "EPSG:32631", "run"}).crs, "EPSG:32631");
 }
 
 TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
@@ -250,6 +252,7 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--morph-accel", "0.5"}, "--morph-accel: needs a number of 1 or more, found \"0.5\""},
         {{"--avalanching", "yes"}, "--avalanching: needs on or off, found \"yes\""},
         {{"--threshold", "0.05"}, "--threshold: needs grain or none, found \"0.05\""},
+        {{"--crs", "32631"}, "--crs: needs an authority and a code such as EPSG:32631, found \"32631\""},
     };
     for (const auto& c : cases) {
         const std::string message = error_of([&] { parse_command_line(c.args); });
@@ -301,7 +304,7 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
           "--morph-start", "--porosity", "--slope-coefficient", "--avalanching", "--repose-angle", "--salinity",
           "--boundary-salinity", "--salinity-interval", "--rain", "--runoff", "--wind", "--oceanweather",
           "--pressure", "--name", "--force", "--options", "--help", "--tide-phases", "--start", "--time-zone",
-          "--nodal-update"}) {
+          "--nodal-update", "--crs"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

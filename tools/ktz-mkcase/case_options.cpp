@@ -412,6 +412,18 @@ const std::vector<Option>& option_table()
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.observe_every = whole(v[0], "--observe-every", 1, 100000000);
          }},
+        {"--crs", {"EPSG:N"},
+         "The coordinate reference system of the raster's coordinates, a projection in metres\n"
+         "(default: the raster's .prj file, when it has one). It goes into the run folder as\n"
+         "NAME.prj, from which ktz-export and ktz-plot place the maps. Example: --crs EPSG:32631",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const std::string& code = v[0].text;
+             const std::size_t colon = code.find(':');
+             if (colon == std::string::npos || colon == 0 || colon + 1 == code.size())
+                 refuse(v[0], "--crs", "needs an authority and a code such as EPSG:32631, found " + in_quotes(code));
+             o.crs = code;
+             o.crs_origin = v[0].origin;
+         }},
         {"--threads", {"N"},
          "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.threads = whole(v[0], "--threads", 1, 1024); }},
