@@ -312,7 +312,7 @@ void add_sediment_cards(CardTable& t)
     t["COHES_FLOW_BC_INPUT"] = [](CardLine& c, CardContext& x) {
         // Taken from the control file's folder here: the cohesive card file, read after the
         // control file's names are resolved, sets it too.
-        c.read(x.s.cohes_flow_bc_input);
+        if (!c.read(x.s.cohes_flow_bc_input)) return;
         x.s.cohes_flow_bc_input = in_control_dir(x.s, x.s.cohes_flow_bc_input);
         x.s.cohes_flow_bc = true;
     };

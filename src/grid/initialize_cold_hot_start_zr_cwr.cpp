@@ -314,10 +314,15 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
     read_wave_setup_records(m, hot, k, rep);
 
     if (s.calc_sediment_transport) {
-        // The bed change since the last morphology update. "ADSS.CONC" or "NET.CONC" and
-        // "COHES.CONC", with each cell's water volume (eta + depth) dx dy, follow here when those
-        // formulations join the model.
+        // The bed change since the last morphology update. "ADSS.CONC" or "NET.CONC", with each
+        // cell's water volume (eta + depth) dx dy, follow here when those formulations join the
+        // model.
         restore(m.transport.dh, read_field(hot, open("BED"), "BED", k, cells, true));
+        // The suspended mud of a cohesive run, with the volumes of the restored levels.
+        if (!m.transport.cohesive.record.c.empty()) {
+            restore_concentration(m.transport.cohesive.record,
+                                  read_field(hot, open("COHES.CONC"), "COHES.CONC", k, cells, true), m);
+        }
     }
 
     if (s.calc_salinity) {

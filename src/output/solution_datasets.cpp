@@ -167,12 +167,44 @@ CellValue bed_depth(const Model& m, int i)
     return {static_cast<float>(depth)};
 }
 
+// The cohesive datasets of a cohesive run, at the path of their card or, without one, beside the
+// bed depth.
+bool cohesive_on(const Model& m)
+{
+    return !m.transport.cohesive.record.c.empty();
+}
+
+std::string beside_bed_depth(const Model& m, const std::string& path, const char* name)
+{
+    if (!path.empty()) return path;
+    const std::string& bed = m.settings.global_morphology_output.path;
+    const std::size_t slash = bed.rfind('/');
+    return (slash == std::string::npos ? std::string{} : bed.substr(0, slash + 1)) + name;
+}
+
+// The suspended mud as a mass concentration (mg/l = g/m3), every cell, wet or dry: a drying flat
+// shows the mud its last water held.
+CellValue cohesive_concentration(const Model& m, int i)
+{
+    const float c = m.transport.cohesive.record.c(i);
+    if (std::isnan(c)) return nan_value();
+    return {static_cast<float>(1000.0 * m.settings.sediment_density * c)};
+}
+
+// The bed shear stress of the last transport interval (N/m2), of currents and waves together.
+CellValue cohesive_bed_stress(const Model& m, int i)
+{
+    const float tau = m.transport.cohesive.tau(i);
+    if (std::isnan(tau)) return nan_value();
+    return {tau};
+}
+
 bool always(const Model&)
 {
     return true;
 }
 
-const std::array<SolutionDataset, 11> datasets = {{
+const std::array<SolutionDataset, 13> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
      "water_surface_height_above_reference_datum", "water level above the datum"},
@@ -213,6 +245,17 @@ const std::array<SolutionDataset, 11> datasets = {{
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth, "bed_depth", "m", nullptr,
      "bed depth below the datum"},
+    {OutputGroupName::morph, "GLBL_COHES_CONC_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     cohesive_on,
+     [](const Model& m) {
+         return beside_bed_depth(m, m.settings.glbl_cohes_conc_output.path, "Cohesive_Concentration");
+     },
+     cohesive_concentration, "cohesive_concentration", "mg l-1", nullptr, "suspended cohesive sediment concentration"},
+    {OutputGroupName::morph, "GLBL_COHES_TBMAX_OUTPUT", "TBMAX", DatasetKind::scalar, no_value, cohesive_on,
+     [](const Model& m) {
+         return beside_bed_depth(m, m.settings.glbl_cohes_tbmax_output.path, "Cohesive_Max_Bed_Stress");
+     },
+     cohesive_bed_stress, "cohesive_bed_stress", "N m-2", nullptr, "bed shear stress of the cohesive sediment"},
 }};
 
 } // namespace

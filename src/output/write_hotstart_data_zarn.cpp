@@ -64,10 +64,13 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
 // their subsystems provide them, before "SALT.CONC"; the maximum envelopes, when the run keeps
 // them; "PARMS" is last.
-const std::array<HotstartDataset, 9> later_datasets = {{
+const std::array<HotstartDataset, 10> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
+    // The suspended mud (volume fraction) of a cohesive run.
+    {"COHES.CONC", [](const Model& m) { return !m.transport.cohesive.record.c.empty(); },
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.cohesive.record.c, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {envelope_fields[0].hotstart, envelopes_on, envelope_values<0>},

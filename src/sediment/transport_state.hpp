@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/cell_array.hpp"
+#include "sediment/cohesive_state.hpp"
 
 namespace ktz {
 
@@ -64,6 +65,8 @@ struct Transport {
     float morph_elapsed = 0.0f; // seconds since the last morphology update
 
     SedimentConstants constants;
+    // Cohesive sediment (FORMULATION_COHES): sized only in a cohesive run.
+    Cohesive cohesive;
     // The formulation chosen by SED_TRANS_FORMULATION, or nullptr when none computes transport.
     const TransportFormulation* formulation = nullptr;
 };

@@ -116,7 +116,7 @@ std::string bytes_of(const std::string& path)
 
 // A 7 x 4 bay of 100 m cells with a rock at column 4, row 2, filled and emptied through its west
 // edge for an hour, with envelopes, observation cells and a projection.
-std::unique_ptr<test::RunFolder> bay(const std::string& grid_cards)
+std::unique_ptr<test::RunFolder> bay(const std::string& grid_cards, const std::string& process_cards = "")
 {
     test::BasinSpec desc;
     desc.nx = 7;
@@ -141,7 +141,8 @@ std::unique_ptr<test::RunFolder> bay(const std::string& grid_cards)
                               "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 2\n"
                               "MAXIMUM_ENVELOPES_OUTPUT bay_max.h5\n"
                               "ELEV_OBS_CELLS_BEGIN\n 9\n 13\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 600\n"
-                              "ETA_TIME_SERIES_OUTPUT obs.dat\nU_TIME_SERIES_OUTPUT obs.dat\nV_TIME_SERIES_OUTPUT obs.dat\n");
+                              "ETA_TIME_SERIES_OUTPUT obs.dat\nU_TIME_SERIES_OUTPUT obs.dat\nV_TIME_SERIES_OUTPUT obs.dat\n" +
+                              process_cards);
     std::ofstream(folder->file("bay.prj")) << "EPSG:32631\n";
     const test::ProcessResult r = folder->run("ktz2d.ktcards");
     EXPECT_EQ(r.status, 0) << r.console;
@@ -233,6 +234,42 @@ TEST(Export, MapFileHoldsTheSolutionWithCoordinatesDatesAndFillValues)
             EXPECT_TRUE(cf_names.count(standard)) << v << ": " << standard;
         }
     }
+}
+
+// A run with salinity and a moving bed: each of its datasets becomes a variable with its units, and
+// the bed change is the bathymetry less the bed depth.
+TEST(Export, EveryOtherSolutionDatasetAndTheBedChange)
+{
+    const auto run = bay("GRID_ORIGIN_X 412000\nGRID_ORIGIN_Y 5760000\n",
+                         "CALC_SALINITY ON\nSALINITY_IC 30\n"
+                         "CALC_SEDIMENT_TRANSPORT ON\nSED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\n"
+                         "THETA_CRITICAL 0\nBED_LOAD_SCALE_FACTOR 100\nCALC_MORPH_DURING_RAMP ON\n"
+                         "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/qs'\n"
+                         "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/bed'\n"
+                         "TRANS_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n");
+    exporter::ExportOptions o;
+    o.folder = run->path().string();
+    const exporter::ExportResult r = exporter::export_run(o);
+    Nc nc(r.map_file);
+    const std::vector<std::string> vars = nc.data_variables();
+    for (const char* expected : {"salinity", "sediment_transport_rate_x", "sediment_transport_rate_y",
+                                 "sediment_concentration", "bed_depth", "bed_change"})
+        EXPECT_NE(std::find(vars.begin(), vars.end(), expected), vars.end()) << expected;
+    for (const std::string& v : vars)
+        EXPECT_FALSE(nc.text(v, "units").empty()) << v;
+    EXPECT_EQ(nc.text("salinity", "standard_name"), "sea_water_salinity");
+
+    const std::vector<float> bathymetry = nc.floats("bathymetry"), bed = nc.floats("bed_depth"),
+                             change = nc.floats("bed_change");
+    ASSERT_EQ(bed.size(), 5u * 28);
+    ASSERT_EQ(change.size(), bed.size());
+    float largest = 0.0f;
+    for (std::size_t k = 4 * 28; k < 5 * 28; ++k) {
+        if (bed[k] == -999.0f) continue;
+        EXPECT_NEAR(change[k], bathymetry[k % 28] - bed[k], 1e-6) << "cell " << k % 28 + 1;
+        largest = std::max(largest, std::fabs(change[k]));
+    }
+    EXPECT_GT(largest, 0.0f) << "the bed moved";
 }
 
 TEST(Export, StationFileHoldsTheObservationCellsWithNamesAndCoordinates)

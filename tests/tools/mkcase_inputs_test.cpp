@@ -207,6 +207,19 @@ TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
     EXPECT_EQ(o.observe[0].y, -20.5);
 
     EXPECT_EQ(parse_command_line({"--crs", "EPSG:32631", "run"}).crs, "EPSG:32631");
+
+    // The start in one word or two.
+    for (const std::vector<std::string>& start :
+         {std::vector<std::string>{"--start", "2024-12-31T23", "run"}, {"--start", "2024-12-31", "23:00", "run"},
+          {"--start", "2024-12-31T23:00", "run"}}) {
+        const CaseOptions dated = parse_command_line(start);
+        ASSERT_TRUE(dated.start.has_value());
+        EXPECT_EQ(dated.start->year, 2024);
+        EXPECT_EQ(dated.start->month, 12);
+        EXPECT_EQ(dated.start->day, 31);
+        EXPECT_EQ(dated.start->hour, 23.0);
+        EXPECT_EQ(dated.folder, "run");
+    }
 }
 
 TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
@@ -231,6 +244,7 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
          "--tide: the constituent M2 is given twice"},
         {{"--tide-phases", "utc"}, "--tide-phases: needs start or greenwich, found \"utc\""},
         {{"--start", "2024-02-30", "06:00"}, "--start: needs a calendar date YYYY-MM-DD, found \"2024-02-30\""},
+        {{"--start", "2023-02-29T00"}, "--start: needs a calendar date YYYY-MM-DD, found \"2023-02-29\""},
         {{"--start", "15/03/2024", "06:00"}, "--start: needs a date YYYY-MM-DD, found \"15/03/2024\""},
         {{"--start", "2070-01-01", "0"}, "--start: needs a year from 1969 to 2068"},
         {{"--start", "2024-03-15", "25:00"}, "--start: needs a time HH:MM from 00:00 to 23:59, found \"25:00\""},
