@@ -199,9 +199,9 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
             set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_conc.txt"),
-                      cohesive_concentration, cold);
+                      cohesive_concentration, cold, s.check_only);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_tau.txt"), cohesive_bed_stress,
-                      cold);
+                      cold, s.check_only);
         }
 
         if (s.calc_salinity) {
