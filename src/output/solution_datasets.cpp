@@ -130,6 +130,19 @@ CellValue equilibrium_concentration_value(const Model& m, int i)
     return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
 }
 
+// The advection-diffusion transport carries its concentration: rho_s c (kg/m3), wet cells only.
+bool suspended_concentration(const Model& m)
+{
+    return m.settings.sed_trans_formulation == FORMULATION_AD;
+}
+
+CellValue suspended_concentration_value(const Model& m, int i)
+{
+    const float c = m.transport.suspended.record.c(i);
+    if (std::isnan(c)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(m.settings.sediment_density * c) : no_value};
+}
+
 // In mm2/s (1000 x m2/s), wet cells only.
 CellValue transport_rate(const Model& m, int i)
 {
@@ -204,7 +217,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 13> datasets = {{
+const std::array<SolutionDataset, 14> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
      "water_surface_height_above_reference_datum", "water level above the datum"},
@@ -235,6 +248,9 @@ const std::array<SolutionDataset, 13> datasets = {{
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      equilibrium_concentration, concentration_path, equilibrium_concentration_value, "sediment_concentration",
      "kg m-3", nullptr, "sediment concentration: the transport rate over the water flux"},
+    {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     suspended_concentration, concentration_path, suspended_concentration_value, "sediment_concentration",
+     "kg m-3", nullptr, "suspended sediment concentration"},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
      always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate,
      "sediment_transport_rate", "mm2 s-1", nullptr, "total sediment transport rate, volume of solids per unit width"},

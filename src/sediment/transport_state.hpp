@@ -39,6 +39,15 @@ struct SedimentConstants {
     double watanabe_factor = 0.0;
 };
 
+// The suspended sediment of the advection-diffusion formulation: a depth-mean concentration (volume
+// of solids per volume of water) carried by the flow in its own scalar record, and the exchange with
+// the bed of the last transport interval. Sized only with that formulation.
+struct SuspendedSediment {
+    ScalarRecord record;          // c, its volumes, face flows and fluxes (scalar/scalar_state.hpp)
+    CellArray<float> erosion;     // rate of pick-up from the bed (m/s, volume of solids per area)
+    CellArray<float> deposition;  // rate of settling onto the bed (m/s)
+};
+
 struct Transport {
     // Total transport rate of the cell, volume of solids per unit width and time (m2/s): x (east)
     // and y (north) components. Rewritten by every transport calculation; between two, the rates of
@@ -63,6 +72,11 @@ struct Transport {
     // restored from hot-start files so that a continued run keeps its interval cycle.
     float sed_elapsed = 0.0f;   // seconds since the last transport calculation
     float morph_elapsed = 0.0f; // seconds since the last morphology update
+
+    // The wave heights of the Lund-RONA formulas with RNST: the wave field smoothed over wet
+    // neighbours, and the scratch of the passes (sized with the first smoothing).
+    CellArray<float> smoothed_wave_height, smoothing_scratch;
+    SuspendedSediment suspended;
 
     SedimentConstants constants;
     // Cohesive sediment (FORMULATION_COHES): sized only in a cohesive run.

@@ -43,6 +43,16 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
          {}},
+        {"Lund-RONA transport", [](Settings& s) {
+             s.calc_sediment_transport = true;
+             s.sed_trans_formulation = FORMULATION_LUND_RONA;
+         },
+         {}},
+        {"advection-diffusion transport", [](Settings& s) {
+             s.calc_sediment_transport = true;
+             s.sed_trans_formulation = FORMULATION_AD;
+         },
+         {}},
         {"non-equilibrium transport on a hard bottom, no avalanching",
          [](Settings& s) {
              s.calc_sediment_transport = true;
