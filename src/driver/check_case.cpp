@@ -1,16 +1,22 @@
 #include "driver/check_case.hpp"
 
+#include <sys/statvfs.h>
+
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <ostream>
 
 #include "control/card_line.hpp"
 #include "driver/run_model.hpp"
+#include "driver/time_loop.hpp"
 #include "hydro/courant.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
+#include "output/outputs.hpp"
 
 namespace ktz {
 
@@ -29,6 +35,15 @@ std::string where(const Cells& c, int i)
 {
     return "column " + std::to_string(c.col(i)) + ", row " + std::to_string(c.row(i)) + " (grid cell " +
            std::to_string(c.cell_to_grid(i)) + ")";
+}
+
+// The space an ordinary user's files may still take on the disk of `folder`; nothing when the
+// system cannot tell.
+std::optional<std::uintmax_t> free_disk_space(const char* folder)
+{
+    struct statvfs disk {};
+    if (statvfs(folder, &disk) != 0) return std::nullopt;
+    return static_cast<std::uintmax_t>(disk.f_bavail) * static_cast<std::uintmax_t>(disk.f_frsize);
 }
 
 } // namespace
@@ -78,8 +93,11 @@ int check_case(const std::vector<std::string>& args, std::ostream& out)
         // The steps the estimates need got through when the run log's start was taken.
         if (m.outputs.run_log.initialized) {
             figures.push_back(check_courant_number(m, rep));
-            // The hot-start files against the free space of the working folder join here once the
-            // hot-start writer can estimate the size of its file (estimated_hotstart_file_bytes).
+            if (const std::optional<std::uintmax_t> free = free_disk_space(".")) {
+                const int nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep);
+                if (std::string line = check_auto_hotstart_space(m, nsteps, *free, rep); !line.empty())
+                    figures.push_back(std::move(line));
+            }
         }
     }
 

@@ -198,7 +198,8 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold, s.check_only);
         }
         if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
-            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold,
+                      s.check_only);
 
         if (!m.transport.cohesive.record.c.empty()) {
             set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",

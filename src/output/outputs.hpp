@@ -101,6 +101,12 @@ struct HotstartFileSize {
 // the steps it holds). All zero without automatic hot starts. Used by the setup summary, and by a
 // check of the free disk space before a run.
 HotstartFileSize expected_auto_hotstart_size(const Model& m, int nsteps);
+// ktzflow --check: warns when "AUTO_HOTSTART.H5" at the end of a run of `nsteps` steps would not
+// fit in `free_bytes`, the free space of the disk of the run folder (the working folder, where the
+// file is written). Each automatic hot start writes the new file beside the old one before it
+// replaces it, so the run needs about twice the expected size, less what the file takes already.
+// Returns the check's figure line ("" without automatic hot starts).
+std::string check_auto_hotstart_space(const Model& m, int nsteps, std::uintmax_t free_bytes, Reporter& rep);
 
 // --- Wave information ----------------------------------------------------------------------------
 // OUTPUT_WAVEINFO: one radiation-stress record (x, y of every grid cell, grid order) at time
