@@ -8,6 +8,7 @@
 #include "control/card_line.hpp"
 #include "control/control_file.hpp"
 #include "control/structure_cards.hpp"
+#include "driver/forcing_coverage.hpp"
 #include "driver/not_yet_computed.hpp"
 #include "driver/print_header.hpp"
 #include "driver/print_status.hpp"
@@ -98,6 +99,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     // series must still reach it.
     check_bc_run_end(m, m.clock.run_end_time, &rep);
     warn_late_bc_series(m, rep);
+    warn_uncovered_forcing(m, rep);
     int nsteps = 0;
     if (!rep.attempt([&] { nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep); }))
         return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "forcing/forcing_file_writer.hpp"
 #include "support/program_run.hpp"
 #include "support/run_folder.hpp"
 #include "support/temp_dir.hpp"
@@ -116,6 +117,22 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
          {" WARNING: HOT_START_TIME 3 h: it lies after the end of the run at 1.0014 h; no hot start is "
           "written to hot.h5"},
          " CHECK: 0 errors, 1 warning"},
+        {"forcing series that start late or end early",
+         kSound + "WIND_INPUT_CURVE \"wind.h5\" \"Wind\"\nWAVE_RSTRESS_DATASET \"grid.h5\" \"Waves/rstress\"\n",
+         1,
+         {"wind.h5\", group \"Wind\": the series starts at 0.25 h, after the start of the run at 0 h; its first "
+          "value holds until then",
+          "wind.h5\", group \"Wind\": the series ends at 0.5 h, before the end of the run at 1 h; its last value "
+          "holds from then on",
+          " WARNING: WAVE_RSTRESS_DATASET dataset \"Waves/rstress\" in the grid file \"",
+          "grid.h5\": the series ends at 0.5 h, before the end of the run at 1 h"},
+         " CHECK: 0 errors, 3 warnings"},
+        {"Oceanweather snapshots that end early (the check reads the file to its end)",
+         kSound + "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\n",
+         1,
+         {" WARNING: OCEANWEATHER_WIND_FILE file \"", "storm.win\": the snapshots end at 0.5 h, before the end "
+          "of the run at 1 h; the last one holds from then on"},
+         " CHECK: 0 errors, 1 warning"},
         {"a grid file that is not there",
          "GRID_FILE \"nowhere.h5\"\n" + kSound,
          1,
@@ -136,6 +153,16 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
         ktz::write_discharge_string(run.file("bc.h5"), "East", run.column_ids(6, 1, 4), {0.25, 2.0},
                                     {-1.0, -1.0});
         std::ofstream(run.file("rain.txt")) << "0.001 0\n"; // one hour of rain
+        // A wind curve from 0.25 h to 0.5 h, radiation stresses and Oceanweather winds to 0.5 h.
+        ktz::write_wind_curve(run.file("wind.h5"), "Wind", {0.25, 0.5}, {5.0, 5.0}, {270.0, 270.0});
+        ktz::write_wave_dataset(run.file("grid.h5"), "Waves/rstress", 2, {0.0, 1800.0},
+                                {std::vector<float>(48, 0.0f), std::vector<float>(48, 0.0f)});
+        ktz::write_node_coordinates(run.file("storm.xy"), {0, 300, 600, 0, 300, 600, 0, 300, 600},
+                                    {0, 0, 0, 200, 200, 200, 400, 400, 400});
+        std::vector<ktz::OceanweatherSnapshot> storm;
+        for (const int minutes : {0, 15, 30})
+            storm.push_back({2010091000, minutes, {std::vector<double>(9, 3.0), std::vector<double>(9, 1.0)}});
+        ktz::write_oceanweather_file(run.file("storm.win"), 3, 3, 0.25, 0.25, 15.0, -98.0, storm);
         if (!c.cards.empty()) run.write_control("ktz2d.ktcards", c.cards);
         const auto before = snapshot(run.path());
 

@@ -2,6 +2,7 @@
 // sides, the time step, and a control file that the model's own reader takes as meant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -289,7 +290,9 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
         << "the end of the run falls on a time step";
     EXPECT_EQ(s.duration_run, 2.0);
     EXPECT_NEAR(s.duration_ramp, 1.5, 1e-9);
-    EXPECT_EQ(s.openmp_threads, 2);
+    // The reader caps the threads at the OpenMP runtime's team, which an earlier test of this
+    // process may have set to 1.
+    EXPECT_EQ(s.openmp_threads, std::min(2, s.openmp_max_threads));
     EXPECT_EQ(s.average_latitude, 35.0);
     EXPECT_EQ(s.grid_file, o.folder + "/basin_grid.h5");
     // The constituent block follows the model's slots: M2 first, K1 fifth, zeros between.
