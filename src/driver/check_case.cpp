@@ -94,7 +94,8 @@ int check_case(const std::vector<std::string>& args, std::ostream& out)
         if (m.outputs.run_log.initialized) {
             figures.push_back(check_courant_number(m, rep));
             if (const std::optional<std::uintmax_t> free = free_disk_space(".")) {
-                const int nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep);
+                const int nsteps =
+                    compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep);
                 if (std::string line = check_auto_hotstart_space(m, nsteps, *free, rep); !line.empty())
                     figures.push_back(std::move(line));
             }

@@ -24,11 +24,13 @@ void warn_if_uncovered(const std::string& what, std::size_t records, double firs
     if (records < 2) return;
     if (static_cast<float>(first) > static_cast<float>(start)) {
         rep.both(" WARNING: " + what + ": the series starts at " + plain_number(first) +
-                 " h, after the start of the run at " + plain_number(start) + " h; its first value holds until then");
+                 " h, after the start of the run at " + plain_number(start) +
+                 " h; its first value holds until then");
     }
     if (static_cast<float>(last) < static_cast<float>(end)) {
         rep.both(" WARNING: " + what + ": the series ends at " + plain_number(last) +
-                 " h, before the end of the run at " + plain_number(end) + " h; its last value holds from then on");
+                 " h, before the end of the run at " + plain_number(end) +
+                 " h; its last value holds from then on");
     }
 }
 
@@ -53,7 +55,8 @@ void warn_uncovered_forcing(Model& m, Reporter& rep)
 
     if (f.wind_curve.on) {
         warn_if_uncovered(describe({"WIND_INPUT_CURVE", s.wind_curve_file, s.wind_curve_path}),
-                          f.wind_curve.times.size(), f.wind_curve.times.front(), f.wind_curve.times.back(), start, end, rep);
+                          f.wind_curve.times.size(), f.wind_curve.times.front(), f.wind_curve.times.back(),
+                          start, end, rep);
     }
     const auto wave_dataset = [&](const WaveStream& stream, const WaveDataset& d) {
         if (!stream.on) return;

@@ -135,7 +135,8 @@ std::string why_not_writable(const std::string& name)
     const fs::path folder = fs::path(name).parent_path();
     const std::string shown = folder.empty() ? std::string(".") : folder.string();
     if (!folder.empty() && !fs::is_directory(folder, error)) return "there is no folder " + full_path(shown);
-    return access(shown.c_str(), W_OK) == 0 ? std::string() : "the folder " + full_path(shown) + " cannot be written";
+    return access(shown.c_str(), W_OK) == 0 ? std::string()
+                                            : "the folder " + full_path(shown) + " cannot be written";
 }
 
 // A cold start rewrites the file with its header; a hot start appends to an existing file, which
@@ -183,19 +184,25 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
 
     if (!s.flow_obs_cells.empty()) {
         set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);
-        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold, s.check_only);
-        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold, s.check_only);
+        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold,
+                  s.check_only);
+        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold,
+                  s.check_only);
     }
 
     if (!s.elev_obs_cells.empty()) {
         set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
-        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold, s.check_only);
-        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold, s.check_only);
+        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold,
+                  s.check_only);
+        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold,
+                  s.check_only);
         const std::string eta_file = observation_file_name(s.eta_time_series_output, "_eta.txt");
         open_file(o.elev_obs, eta_file, water_level, cold, s.check_only);
         if (s.calc_sediment_transport) {
-            open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold, s.check_only);
-            open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold, s.check_only);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold,
+                      s.check_only);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold,
+                      s.check_only);
         }
         if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
             open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold,
@@ -213,7 +220,8 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
-            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold, s.check_only);
+            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold,
+                      s.check_only);
         }
     }
 }

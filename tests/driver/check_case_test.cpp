@@ -118,20 +118,22 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
           "written to hot.h5"},
          " CHECK: 0 errors, 1 warning"},
         {"forcing series that start late or end early",
-         kSound + "WIND_INPUT_CURVE \"wind.h5\" \"Wind\"\nWAVE_RSTRESS_DATASET \"grid.h5\" \"Waves/rstress\"\n",
+         kSound + "WIND_INPUT_CURVE \"wind.h5\" \"Wind\"\n"
+                  "WAVE_RSTRESS_DATASET \"grid.h5\" \"Waves/rstress\"\n",
          1,
-         {"wind.h5\", group \"Wind\": the series starts at 0.25 h, after the start of the run at 0 h; its first "
-          "value holds until then",
-          "wind.h5\", group \"Wind\": the series ends at 0.5 h, before the end of the run at 1 h; its last value "
-          "holds from then on",
+         {"wind.h5\", group \"Wind\": the series starts at 0.25 h, after the start of the run at 0 h; "
+          "its first value holds until then",
+          "wind.h5\", group \"Wind\": the series ends at 0.5 h, before the end of the run at 1 h; "
+          "its last value holds from then on",
           " WARNING: WAVE_RSTRESS_DATASET dataset \"Waves/rstress\" in the grid file \"",
           "grid.h5\": the series ends at 0.5 h, before the end of the run at 1 h"},
          " CHECK: 0 errors, 3 warnings"},
         {"Oceanweather snapshots that end early (the check reads the file to its end)",
          kSound + "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\n",
          1,
-         {" WARNING: OCEANWEATHER_WIND_FILE file \"", "storm.win\": the snapshots end at 0.5 h, before the end "
-          "of the run at 1 h; the last one holds from then on"},
+         {" WARNING: OCEANWEATHER_WIND_FILE file \"",
+          "storm.win\": the snapshots end at 0.5 h, before the end of the run at 1 h; "
+          "the last one holds from then on"},
          " CHECK: 0 errors, 1 warning"},
         {"a grid file that is not there",
          "GRID_FILE \"nowhere.h5\"\n" + kSound,
@@ -161,7 +163,8 @@ TEST(CheckCase, ReportsEveryProblemOfABrokenRunFolderAndWritesNothing)
                                     {0, 0, 0, 200, 200, 200, 400, 400, 400});
         std::vector<ktz::OceanweatherSnapshot> storm;
         for (const int minutes : {0, 15, 30})
-            storm.push_back({2010091000, minutes, {std::vector<double>(9, 3.0), std::vector<double>(9, 1.0)}});
+            storm.push_back(
+                {2010091000, minutes, {std::vector<double>(9, 3.0), std::vector<double>(9, 1.0)}});
         ktz::write_oceanweather_file(run.file("storm.win"), 3, 3, 0.25, 0.25, 15.0, -98.0, storm);
         if (!c.cards.empty()) run.write_control("ktz2d.ktcards", c.cards);
         const auto before = snapshot(run.path());

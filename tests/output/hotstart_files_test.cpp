@@ -450,7 +450,8 @@ TEST(AutomaticHotStartSize, CheckWarnsWhenTheDiskCannotHoldTheFileAndItsReplacem
     const int nsteps = 61; // one hour
 
     Reporter quiet = Reporter::capturing();
-    EXPECT_EQ(check_auto_hotstart_space(m, nsteps, 0, quiet), "") << "no automatic hot starts, nothing to fit";
+    EXPECT_EQ(check_auto_hotstart_space(m, nsteps, 0, quiet), "")
+        << "no automatic hot starts, nothing to fit";
     EXPECT_EQ(quiet.console_text(), "");
 
     s.auto_hot_start_interval = 0.1;
