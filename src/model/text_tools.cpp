@@ -166,6 +166,9 @@ std::optional<std::string> closest_name(std::string_view word, const std::vector
     std::size_t best_distance = allowed + 1;
     for (const std::string& name : names) {
         if (name == word) continue;
+        // The distance is at least the difference of the lengths: a long stray word costs nothing.
+        const std::size_t longer = std::max(name.size(), upper.size());
+        if (longer - std::min(name.size(), upper.size()) > allowed) continue;
         const std::size_t d = edit_distance(upper, name);
         if (d < best_distance) {
             best = name;
