@@ -109,6 +109,7 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
             rep.console(" WRITING GLOBAL OUTPUT");
             rep.console("  ");
             announced = true;
+            ++m.outputs.solution_writes;
         }
         // On several processes rank 0 writes, once it holds the fields of all of them.
         if (!gathered) gather_outputs_to_root(m);
