@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 
@@ -130,6 +132,34 @@ CellValue equilibrium_concentration_value(const Model& m, int i)
     return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
 }
 
+// The non-equilibrium scheme's load and capacity as mass concentrations (kg/m3) of their
+// suspended part, rho_s x (Ct or Ct*) x rs, in wet cells. Neither can be negative; should one be,
+// the run stops at once with the two factors.
+bool net_scheme(const Model& m)
+{
+    return m.settings.sed_trans_formulation == FORMULATION_NET;
+}
+
+CellValue net_mass_concentration(const Model& m, int i, const CellArray<double>& volume_fraction)
+{
+    const double c = volume_fraction(i);
+    const double rs = m.transport.net.rs(i);
+    if (std::isnan(c)) return nan_value();
+    const double value = m.settings.sediment_density * c * rs;
+    if (value < 0.0) throw FatalError(kSeeDiag, " " + plain_number(c) + " " + plain_number(rs));
+    return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
+}
+
+CellValue net_concentration(const Model& m, int i)
+{
+    return net_mass_concentration(m, i, m.transport.net.Ct);
+}
+
+CellValue net_capacity(const Model& m, int i)
+{
+    return net_mass_concentration(m, i, m.transport.net.Ctstar);
+}
+
 // In mm2/s (1000 x m2/s), wet cells only.
 CellValue transport_rate(const Model& m, int i)
 {
@@ -172,7 +202,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 11> datasets = {{
+const std::array<SolutionDataset, 13> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
     // Its NaN is the water level's, reported there.
@@ -196,6 +226,10 @@ const std::array<SolutionDataset, 11> datasets = {{
      [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      equilibrium_concentration, concentration_path, equilibrium_concentration_value},
+    {OutputGroupName::trans, "GLBL_CONCENTRATION_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     net_scheme, [](const Model& m) { return m.settings.glbl_concentration_output.path; }, net_concentration},
+    {OutputGroupName::trans, "GLBL_CONC_CAPAC_OUTPUT", "CAPACITY", DatasetKind::scalar, no_value, net_scheme,
+     [](const Model& m) { return m.settings.glbl_conc_capac_output.path; }, net_capacity},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
      always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
     {OutputGroupName::vel, "WIND_SPATIAL", "VELOCITY", DatasetKind::vector, no_value,

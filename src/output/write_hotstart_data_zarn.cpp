@@ -46,10 +46,16 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
 // their subsystems provide them, before "SALT.CONC"; "PARMS" is last.
-const std::array<HotstartDataset, 3> later_datasets = {{
+const std::array<HotstartDataset, 4> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
+    // The load of the non-equilibrium scheme at the end of its last interval.
+    {"NET.CONC",
+     [](const Model& m) {
+         return m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_NET;
+     },
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.net.Ctn, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {"PARMS", always,

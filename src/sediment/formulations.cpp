@@ -29,12 +29,32 @@ const TransportFormulation watanabe = {
     "WATANABE", nullptr, nullptr, watanabe_interval, apply_morphology, nullptr,
 };
 
+// Non-equilibrium total load: its own records and bed-change rates. The bed moves at each
+// morphology update, and the avalanching of the chosen method follows each bed update, so that
+// the slopes the update made steep relax before the flow sees them.
+void net_morphology(Model& m, Reporter& rep)
+{
+    bedchange_net(m, rep);
+    if (!m.settings.use_avalanching) return;
+    switch (m.settings.net_avalanching_method) {
+    case 1: avalanche(m); break;
+    case 2: avalanchefast5(m); break;
+    case 3: avalanchefast9(m); break;
+    default: break;
+    }
+}
+
+const TransportFormulation net = {
+    "NET", initialize_net, nullptr, noneqfast, net_morphology, nullptr,
+};
+
 } // namespace
 
 const TransportFormulation* transport_formulation(int code)
 {
     switch (code) {
     case FORMULATION_WATANABE: return &watanabe;
+    case FORMULATION_NET: return &net;
     default: return nullptr;
     }
 }

@@ -43,14 +43,20 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
          {}},
-        {"non-equilibrium transport on a hard bottom, no avalanching",
+        {"non-equilibrium transport on a hard bottom, no avalanching, which is computed",
          [](Settings& s) {
              s.calc_sediment_transport = true;
              s.sed_trans_formulation = FORMULATION_NET;
              s.use_avalanching = false;
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
-         {"SED_TRANS_FORMULATION NET"}},
+         {}},
+        {"advection-diffusion transport",
+         [](Settings& s) {
+             s.calc_sediment_transport = true;
+             s.sed_trans_formulation = FORMULATION_AD;
+         },
+         {"SED_TRANS_FORMULATION A-D"}},
         {"salinity and rainfall, which are computed",
          [](Settings& s) {
              s.calc_salinity = true;
