@@ -25,10 +25,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/constants.hpp"
+
 namespace ktz {
 
 namespace lund_rona_detail {
-inline constexpr double pi = 3.141592653589793;
 inline constexpr double g_single = static_cast<double>(9.81f); // dispersion and grain
 inline constexpr double g = 9.81;                               // mobility numbers and loads
 } // namespace lund_rona_detail

@@ -10,9 +10,6 @@ namespace ktz {
 
 namespace {
 
-// pi of the point formulas.
-constexpr double pi = lund_rona_detail::pi;
-
 // A single-precision literal widened to double.
 constexpr double sp(float x)
 {

@@ -10,9 +10,6 @@ namespace ktz {
 
 namespace {
 
-// pi of the point formulas.
-constexpr double pi = lund_rona_detail::pi;
-
 // The orbital excursion Uw T / (2 pi), none without orbital velocity.
 double orbital_amplitude(const CapacityFlow& f)
 {

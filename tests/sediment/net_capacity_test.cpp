@@ -11,8 +11,6 @@
 namespace ktz {
 namespace {
 
-constexpr double pi = lund_rona_detail::pi;
-
 // 0.2 mm quartz sand in sea water, with the run's derived constants.
 CapacityGrain sand(double d = 0.2e-3)
 {
