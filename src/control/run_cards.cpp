@@ -1,5 +1,6 @@
 // Cards of the run and its time, of the initial state and hot start, and of the grid.
 #include <cctype>
+#include <string>
 
 #include "control/card_table.hpp"
 #include "model/fatal_error.hpp"
@@ -93,6 +94,15 @@ void add_run_cards(CardTable& t)
     };
     t["HOT_START_TIME"] = [](CardLine& c, CardContext& x) { c.read(x.s.hot_start_time); };
     t["AUTO_HOT_START_INTERVAL"] = [](CardLine& c, CardContext& x) { c.read(x.s.auto_hot_start_interval); };
+    // Bounds the automatic hot-start file, which otherwise keeps every state the run saved.
+    t["AUTO_HOT_START_KEEP"] = [](CardLine& c, CardContext& x) {
+        const auto keep = c.next_integer();
+        if (!keep) return;
+        if (*keep < 1)
+            c.fail("the value " + std::to_string(*keep) +
+                   " is not a number of hot starts to keep (1 or more; leave the card out to keep all)");
+        x.s.auto_hot_start_keep = *keep;
+    };
 
     // --- Grid ---
     t["GRID_FILE"] = [](CardLine& c, CardContext& x) {

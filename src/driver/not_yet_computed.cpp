@@ -31,10 +31,7 @@ const NotYetComputed table[] = {
     {"SED_TRANS_FORMULATION LUND-RONA", "Lund-RONA sediment transport", formulation<FORMULATION_LUND_RONA>},
     {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
     {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
-    {"STRUCT_RM", "rubble-mound structures", on<&Settings::rubble_mounds_on>},
-    {"STRUCT_CUL", "culverts", on<&Settings::culverts_on>},
-    {"GLOBAL_STATISTICS", "simulation statistics", on<&Settings::global_statistics>},
-    {"STEERING_FILE or STEERING_TIME", "the steering file for the wave model", on<&Settings::steering>},
+    {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on
 

@@ -1,12 +1,15 @@
 #include "driver/print_status.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "boundary/boundaries.hpp"
 #include "boundary/tidal_constituents.hpp"
+#include "driver/time_loop.hpp"
 #include "model/text_tools.hpp"
+#include "output/outputs.hpp"
 
 namespace ktz {
 namespace {
@@ -257,6 +260,43 @@ void add_advanced_directives(const Settings& s, Lines& out)
     out.push_back("");
 }
 
+// --- Automatic hot starts -----------------------------------------------------------------------
+
+// The interval, how many the file keeps, where an interval that is not a whole number of steps
+// falls, and the size the file will have at the end of the run.
+void add_automatic_hot_starts(const Model& m, Lines& out)
+{
+    const Settings& s = m.settings;
+    if (!(s.auto_hot_start_interval > 0.0)) return;
+    out.push_back(" AUTOMATIC HOT STARTS");
+    out.push_back(
+        at_column_40("  Interval        - " + fixed(s.auto_hot_start_interval, 3) + " hrs",
+                     "Steps kept             - " +
+                         (s.auto_hot_start_keep > 0 ? std::to_string(s.auto_hot_start_keep) : "ALL")));
+
+    const double dt = s.hydro_timestep;
+    const double period = 3600.0 * s.auto_hot_start_interval;
+    const double steps = period / dt;
+    if (steps < 1.0) {
+        out.push_back("  " + plain_number(period) + " s is less than a time step of " + plain_number(dt) +
+                      " s: one is written at every step");
+    } else if (std::fabs(steps - std::round(steps)) > 1.0e-9 * steps) {
+        out.push_back("  " + plain_number(period) + " s is not a whole number of " + plain_number(dt) +
+                      " s time steps: each is written at the step nearest its time");
+    }
+
+    const int nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, dt);
+    const HotstartFileSize size = expected_auto_hotstart_size(m, nsteps);
+    std::string kept = std::to_string(size.kept_steps) + (size.kept_steps == 1 ? " step" : " steps");
+    if (size.saved_steps > 0) {
+        const int earlier = size.kept_steps - std::min(size.kept_steps, size.new_steps);
+        if (earlier > 0) kept += " (" + std::to_string(earlier) + " from earlier runs)";
+    }
+    out.push_back("  Expected size of AUTO_HOTSTART.H5 at the end - " + byte_size(size.bytes()) + ", " +
+                  kept + " of " + byte_size(size.bytes_per_step));
+    out.push_back("");
+}
+
 void add_additional_information(const Model& m, Lines& out)
 {
     const Settings& s = m.settings;
@@ -286,6 +326,7 @@ std::vector<std::string> status_lines(const Model& m)
     add_salinity(s, out);
     add_forcing(m, out);
     add_advanced_directives(s, out);
+    add_automatic_hot_starts(m, out);
     add_additional_information(m, out);
     return out;
 }

@@ -10,7 +10,8 @@
 namespace ktz {
 
 // The summary's lines: threads, hydrodynamics, sediment and salinity transport when on, forcing,
-// advanced directives when one holds, observation cells and the number of computational cells.
+// advanced directives when one holds, the automatic hot starts when asked for (with the expected
+// size of their file), observation cells and the number of computational cells.
 // The boundary counts come from the card lists, since the boundary set-up has not run yet.
 std::vector<std::string> status_lines(const Model& m);
 

@@ -19,6 +19,7 @@
 #include "output/zarn_helpers.hpp"
 #include "sediment/sediment.hpp"
 #include "salinity/salinity.hpp"
+#include "structures/structures.hpp"
 
 namespace ktz {
 
@@ -65,7 +66,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     initialize_salinity(m, rep);                     // salinity records (with the transport set-up)
     initialize_output_lists_cwr(m);                  // solution output times
     initialize_cell_outputs_ascii_cwr(m);            // observation-cell files
-    // initialize_structures_cwr(m, rep);               rubble mounds and culverts
+    initialize_structures_cwr(m, rep);               // rubble mounds and culverts
     initialize_cold_hot_start_zr_cwr(m, rep);        // initial state
     initialize_rain_evap(m);                         // rainfall series, from the hour the run starts in
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
@@ -73,7 +74,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     check_bc_run_end(m, m.clock.run_end_time);
     warn_unmet_hot_starts(m, compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep),
                           rep);
-    // if (m.settings.global_statistics) init_sim_stats(m, rep);
+    if (m.settings.global_statistics) init_sim_stats(m, rep); // statistics sums
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
 }
@@ -143,7 +144,7 @@ void finish_run(Model& m, Reporter& rep)
         const Settings& s = m.settings;
         m.clock.timesecs = rround8(3600.0 * s.hot_start_time, 8);
         if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
-        // write_steering_data(m, rep);
+        write_steering_data(m, rep);
     }
     rep.console("");
 }

@@ -120,7 +120,7 @@ void advance_one_step(Model& m, Reporter& rep)
 
     // Close the step
     p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state
-    // if (m.settings.global_statistics) sim_stats(m);
+    if (m.settings.global_statistics) p.time(ROUTINE_SIM_STATS, [&] { sim_stats(m, rep); }); // statistics
     advance_clock(m.clock, m.settings);
     // hot-start file when one is due
     p.time(ROUTINE_HOTSTART_CHECK, [&] { check_auto_or_normal_hotstart_write(m, rep); });

@@ -88,6 +88,8 @@ struct Settings {
     bool hot_start_output = false;       // a HOT_START_OUTPUT_FILE card was read
     double hot_start_time = 0.0;         // HOT_START_TIME, hours
     double auto_hot_start_interval = 0.0; // AUTO_HOT_START_INTERVAL, hours; 0 = none
+    int auto_hot_start_keep = 0;         // AUTO_HOT_START_KEEP: the automatic hot starts that
+                                         // "AUTO_HOTSTART.H5" keeps (the latest); 0 = all of them
 
     // --- Grid ---------------------------------------------------------------------------------
     std::string grid_file;               // GRID_FILE

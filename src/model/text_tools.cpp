@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace ktz {
 
@@ -149,6 +150,21 @@ std::optional<double> parse_real(std::string_view text)
     if (result.ec != std::errc() || result.ptr != s.data() + s.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::string byte_size(std::uintmax_t bytes)
+{
+    constexpr const char* units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 1000) return std::to_string(bytes) + " B";
+    double value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    // Three significant digits; a value that would round up to 1000 goes to the next unit.
+    for (value /= 1000.0; value >= 999.5 && unit + 1 < std::size(units); ++unit)
+        value /= 1000.0;
+    char buffer[64];
+    const int decimals = value < 9.995 ? 2 : value < 99.95 ? 1 : 0;
+    std::snprintf(buffer, sizeof buffer, "%.*f %s", decimals, value, units[unit]);
+    return buffer;
 }
 
 } // namespace ktz

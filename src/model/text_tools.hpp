@@ -3,6 +3,7 @@
 // read files: case conversion, the split of a file name into directory, base name and extension,
 // rounding to a number of decimals and the day number of a calendar date.
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,5 +57,8 @@ std::string pad_right(std::string_view text, std::size_t width);
 // with an optional decimal point, an optional exponent with E or D. Anything else (names, NaN,
 // Inf, hexadecimal) is refused.
 std::optional<double> parse_real(std::string_view text);
+// A size in bytes for a reader, in decimal units with three significant digits: "512 B",
+// "41.3 kB", "1.20 MB", "20.5 GB".
+std::string byte_size(std::uintmax_t bytes);
 
 } // namespace ktz

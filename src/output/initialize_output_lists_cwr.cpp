@@ -1,6 +1,7 @@
 // The output time lists of the global solution groups, set once at start-up. Each group copies
 // the numbered list its card selects and starts at its first entry not before the clock (the
 // steering start in a steered run, otherwise 0); a hot start later puts back the indices it saved.
+// The paths the solution datasets and the steering file need are checked here, before the run.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -138,6 +139,7 @@ void initialize_output_lists_cwr(Model& m)
     set_up_group(m, OutputGroupName::eddy, s.visc_out_times_list, "EDDY");
     set_up_group(m, OutputGroupName::morph, s.morph_out_times_list, "MORPH");
     check_solution_paths(m);
+    check_steering_paths(s); // a steered run names its steering datasets after three of them
 }
 
 } // namespace ktz

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/cell_array.hpp"
+
 namespace ktz {
 
 struct Model;
@@ -53,6 +55,32 @@ struct ObservationGroup {
     bool on() const { return !files.empty(); }
 };
 
+// A transport rate of a cell for the statistics: x and y components, m2/s of solids.
+struct TransportRate {
+    double x = 0.0;
+    double y = 0.0;
+};
+using TransportRateOf = TransportRate (*)(const Model&, int cell);
+
+// The simulation statistics over the GLOBAL_STATISTICS window: per computational cell (1..ncells),
+// sized by the set-up when statistics are on, summed at each sample and written at the end of the
+// window. Not saved in hot starts: a continued run starts its statistics afresh.
+struct Statistics {
+    bool on = false;      // GLOBAL_STATISTICS set up for this run
+    bool written = false; // the window has ended and its datasets are written
+    int samples = 0;      // samples taken, shared by the flow and the sediment sums
+
+    // Flow: the largest level (from the first sample on), the largest centre speed, the centre
+    // velocity of the largest x and y components (signed), the sums of the centre velocity.
+    CellArray<double> eta_max, speed_max, u_max, v_max, u_sum, v_sum;
+
+    // Sediment: the rate the sums read, or null when no sediment transport is computed in this run
+    // (then its sums are neither kept nor written). Sums per component of 86400 x rate (m2/day):
+    // positive, negative (0 included), net and gross (absolute) contributions.
+    TransportRateOf sediment_rate = nullptr;
+    CellArray<double> qs_pos_x, qs_pos_y, qs_neg_x, qs_neg_y, qs_net_x, qs_net_y, qs_gross_x, qs_gross_y;
+};
+
 struct Outputs {
     RefTime reftime; // time zero of the run; set once at start-up
 
@@ -66,6 +94,8 @@ struct Outputs {
     ObservationGroup elev_obs;     // ELEV_OBS_CELLS: velocities and water level
     ObservationGroup cohesive_obs; // cohesive concentration and bed stress at the ELEV_OBS cells
     ObservationGroup salinity_obs; // salinity at the ELEV_OBS cells
+
+    Statistics stats; // GLOBAL_STATISTICS
 
     // Hot starts.
     bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)

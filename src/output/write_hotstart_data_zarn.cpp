@@ -1,14 +1,21 @@
 // The hot-start file: the complete model state as one time step of a "HotstartInfo" folder, from
 // which a later run continues. Every value is stored in single precision, one per cell including
 // the ghost cells; the run counters go into "PARMS". A file may hold many times: each write
-// appends one step to every dataset.
+// appends one step to every dataset, or, for a file that keeps only its latest steps, drops the
+// oldest first.
+//
+// A hot start is never left half-written: the step is added to a copy of the file, which replaces
+// the file only once it is complete and on the disk. A run killed during the write, or a write
+// that fails (a full disk), leaves the file with the hot starts it had.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "grid/hotstart_parms.hpp"
+#include "model/file_replacement.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "model/text_tools.hpp"
 #include "output/zarn_helpers.hpp"
 
 namespace ktz {
@@ -69,48 +76,94 @@ template <class T> std::vector<float> as_floats(const std::vector<T>& values)
     return std::vector<float>(values.begin(), values.end());
 }
 
-} // namespace
-
-void write_hotstart_data_zarn(const Model& m, const std::string& file_name, double time_seconds,
-                              Reporter& rep)
+// Every dataset of one hot start, in the order a reader expects them, with the values of this step:
+// the flow, the along-boundary set-up records, then the later datasets.
+template <class Visit> void for_each_hotstart_dataset(const Model& m, Visit&& visit)
 {
-    zarn::File file = open_create_output_file(file_name, m);
-    zarn::Group info = open_create_group(file, "HotstartInfo");
-    zarn::Group properties;
-    zarn::zr_create_property_group(info, properties);
-
     std::vector<float> values;
-    std::string failed;
-    auto write = [&](const std::string& name, const std::vector<float>& v) {
-        zarn::Group dataset = open_create_dataset(info, name, DatasetKind::scalar, "Seconds", m);
-        if (zarn::zr_write_scalar_timestep(dataset, time_seconds, v) < 0) failed += " " + name;
-    };
     for (const HotstartDataset& d : flow_datasets) {
         d.fill(m, values);
-        write(d.name, values);
+        visit(std::string(d.name), values);
     }
     // The along-boundary set-up of every water-level string, under the record's label: its pair
     // geometry and the set-up and flow it has built, which the next run continues.
     if (m.bc.wabc_on) {
         for (const WaveSetupRecord& r : m.bc.wabc) {
-            write(r.label + ".SGN", as_floats(r.sign));
-            write(r.label + ".RAD", as_floats(r.component));
-            write(r.label + ".CELL", as_floats(r.force_cell));
-            write(r.label + ".Q", r.q);
-            write(r.label + ".QN", r.last_q);
-            write(r.label + ".ETA", r.setup);
-            write(r.label + ".DEL", r.spacing);
-            write(r.label + ".WDTH", r.width);
+            visit(r.label + ".SGN", as_floats(r.sign));
+            visit(r.label + ".RAD", as_floats(r.component));
+            visit(r.label + ".CELL", as_floats(r.force_cell));
+            visit(r.label + ".Q", r.q);
+            visit(r.label + ".QN", r.last_q);
+            visit(r.label + ".ETA", r.setup);
+            visit(r.label + ".DEL", r.spacing);
+            visit(r.label + ".WDTH", r.width);
         }
     }
     for (const HotstartDataset& d : later_datasets) {
         if (!d.enabled(m)) continue;
         d.fill(m, values);
-        write(d.name, values);
+        visit(std::string(d.name), values);
     }
-    // The run goes on without a complete hot start, but the user must know before relying on it.
-    if (!failed.empty())
-        rep.both(" WARNING: HOT START FILE " + file_name + " IS INCOMPLETE; NOT WRITTEN:" + failed);
+}
+
+// Writes the step into the file `file_name` (opened, or created); returns what failed ("" when
+// nothing did).
+std::string write_step(const Model& m, const std::string& file_name, double time_seconds, int keep_steps)
+{
+    zarn::File file = open_create_output_file(file_name, m);
+    std::string failed;
+    {
+        zarn::Group info = open_create_group(file, "HotstartInfo");
+        zarn::Group properties;
+        zarn::zr_create_property_group(info, properties);
+        for_each_hotstart_dataset(m, [&](const std::string& name, const std::vector<float>& values) {
+            zarn::Group dataset = open_create_dataset(info, name, DatasetKind::scalar, "Seconds", m);
+            // Room for this step among the kept ones: the rows of the older steps are reused.
+            if (keep_steps > 0 && zarn::zr_keep_last_timesteps(dataset, keep_steps - 1) < 0) {
+                failed += std::string(" ") + name;
+                return;
+            }
+            if (zarn::zr_write_scalar_timestep(dataset, time_seconds, values) < 0)
+                failed += std::string(" ") + name;
+        });
+    }
+    // Closing writes what HDF5 still holds; a close that fails leaves the file unfinished.
+    if (zarn::zr_close_file(file) < 0) failed += " (closing the file)";
+    return failed;
+}
+
+} // namespace
+
+std::size_t hotstart_values_per_step(const Model& m)
+{
+    std::size_t count = 0;
+    for_each_hotstart_dataset(m,
+                              [&](const std::string&, const std::vector<float>& values) { count += values.size(); });
+    return count;
+}
+
+int hotstart_datasets_per_step(const Model& m)
+{
+    int count = 0;
+    for_each_hotstart_dataset(m, [&](const std::string&, const std::vector<float>&) { ++count; });
+    return count;
+}
+
+bool write_hotstart_data_zarn(const Model& m, const std::string& file_name, double time_seconds,
+                              Reporter& rep, int keep_steps)
+{
+    // The run goes on without this hot start, but the user must know before relying on it.
+    const auto not_written = [&](const std::string& why) {
+        rep.both(" WARNING: HOT START AT " + fixed(time_seconds, 4) + " s NOT WRITTEN TO " + file_name +
+                 ": " + why + "; the file is left as it was");
+        return false;
+    };
+    FileReplacement replacement(file_name, /*copy_current=*/true);
+    if (!replacement.failure().empty()) return not_written(replacement.failure());
+    const std::string failed = write_step(m, replacement.scratch(), time_seconds, keep_steps);
+    if (!failed.empty()) return not_written("cannot write" + failed);
+    if (std::string why = replacement.commit(); !why.empty()) return not_written(why);
+    return true;
 }
 
 } // namespace ktz

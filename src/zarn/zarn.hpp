@@ -168,6 +168,11 @@ int zr_write_vector_timestep(const Object& dataset, double time, int ncomponents
 // Cuts the dataset back logically to `count` time steps ("NumTimes"); -1 (nothing changed) when
 // count is negative or exceeds the current logical count.
 int zr_set_dataset_num_times(const Object& dataset, int count);
+// Keeps only the last `count` time steps: their rows move to the front of "Times", "Values",
+// "Mins", "Maxs" (and "Indices"), as stored, and "NumTimes" becomes count. The next step written
+// goes to row count + 1, so a dataset kept to count - 1 steps before each write holds count rows
+// and grows no further. Nothing changes when it holds count steps or fewer; -1 for a negative count.
+int zr_keep_last_timesteps(const Object& dataset, int count);
 // The logical number of time steps: "NumTimes" when present and not negative, else the length
 // of "Times"; -4304 unless the group has a rank-1 "Times".
 int zr_get_dataset_num_times(const Object& dataset, int& count);

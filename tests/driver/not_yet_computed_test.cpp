@@ -72,14 +72,14 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.rad_stress_on = true;
          },
          {}}, // computed: no warning
-        {"structures, statistics and steering",
+        {"structures, statistics and steering: only the culverts carry no water",
          [](Settings& s) {
              s.rubble_mounds_on = true;
              s.culverts_on = true;
              s.global_statistics = true;
              s.steering = true;
          },
-         {"STRUCT_RM", "STRUCT_CUL", "GLOBAL_STATISTICS", "STEERING_FILE or STEERING_TIME"}},
+         {"STRUCT_CUL"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

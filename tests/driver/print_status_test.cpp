@@ -12,9 +12,11 @@
 #include "driver/run_model.hpp"
 #include "output/zarn_helpers.hpp"
 #include "zarn/zarn.hpp"
+#include "output/outputs.hpp"
 #include "support/control_files.hpp"
 #include "support/grid_file.hpp"
 #include "support/make_basin.hpp"
+#include "support/working_folder.hpp"
 
 using namespace ktz;
 
@@ -383,6 +385,57 @@ TEST(SetupSummary, ForcingAndObservationCells)
 
 // The start-up writes the summary after the banner, the same block on the console and in the
 // diagnostic file, as the finished model would tell it.
+// The automatic hot starts: the interval and the steps kept, where an interval that is not a whole
+// number of steps falls, and the expected size of "AUTO_HOTSTART.H5" at the end of the run, counting
+// the steps it already holds. Two-hour runs of 10 s steps (721 steps). The basin has 25 cells with
+// its ghost cells: a step is 6 x 25 + 4 values of 4 bytes and 88 bytes for each of its 7 datasets
+// (1232 bytes), and the file's layout 7 x 14200 bytes.
+TEST(SetupSummary, AutomaticHotStartsWithTheExpectedFileSize)
+{
+    const struct {
+        const char* what;
+        const char* cards;
+        int saved_steps; // already in the file
+        Lines expected;
+    } cases[] = {
+        {"every half hour, all kept",
+         "AUTO_HOT_START_INTERVAL 0.5\n",
+         0,
+         {" AUTOMATIC HOT STARTS", "  Interval        - 0.500 hrs          Steps kept             - ALL",
+          "  Expected size of AUTO_HOTSTART.H5 at the end - 104 kB, 4 steps of 1.23 kB", ""}},
+        {"72 s with 10 s steps, three kept",
+         "AUTO_HOT_START_INTERVAL 0.02\nAUTO_HOT_START_KEEP 3\n",
+         0,
+         {" AUTOMATIC HOT STARTS", "  Interval        - 0.020 hrs          Steps kept             - 3",
+          "  72 s is not a whole number of 10 s time steps: each is written at the step nearest its time",
+          "  Expected size of AUTO_HOTSTART.H5 at the end - 103 kB, 3 steps of 1.23 kB", ""}},
+        {"shorter than a step",
+         "AUTO_HOT_START_INTERVAL 0.001\nAUTO_HOT_START_KEEP 400\n",
+         0,
+         {" AUTOMATIC HOT STARTS", "  Interval        - 0.001 hrs          Steps kept             - 400",
+          "  3.6 s is less than a time step of 10 s: one is written at every step",
+          "  Expected size of AUTO_HOTSTART.H5 at the end - 592 kB, 400 steps of 1.23 kB", ""}},
+        {"a file that holds two steps already",
+         "AUTO_HOT_START_INTERVAL 0.5\n",
+         2,
+         {" AUTOMATIC HOT STARTS", "  Interval        - 0.500 hrs          Steps kept             - ALL",
+          "  Expected size of AUTO_HOTSTART.H5 at the end - 107 kB, 6 steps (2 from earlier runs) of 1.23 kB",
+          ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir dir;
+        const test::WorkingFolder cwd(dir.path());
+        Model m = summary_model(dir, std::string("HYDRO_TIMESTEP 10\nDURATION_RUN 2\n") + c.cards);
+        Reporter rep = Reporter::capturing();
+        for (int k = 1; k <= c.saved_steps; ++k)
+            ASSERT_TRUE(write_hotstart_data_zarn(m, "AUTO_HOTSTART.H5", 1800.0 * k, rep));
+        const Lines lines = printed_summary(m);
+        EXPECT_EQ(lines_from(lines, " AUTOMATIC HOT STARTS", c.expected.size()), c.expected);
+        EXPECT_EQ(lines_from(lines, " ADDITIONAL INFORMATION", 1).size(), 1u) << "the block comes before it";
+    }
+}
+
 TEST(SetupSummary, StartUpWritesItToTheConsoleAndTheDiagnosticFile)
 {
     const test::TempDir dir;

@@ -3,7 +3,9 @@
 #include "driver/run_model.hpp"
 #include "output/outputs.hpp"
 #include "support/grid_file.hpp"
+#include "support/read_dataset.hpp"
 #include "support/temp_dir.hpp"
+#include "support/working_folder.hpp"
 #include "zarn/zarn.hpp"
 
 using namespace ktz;
@@ -61,7 +63,11 @@ TEST(RunModel, SteeredHotStartBeginsAtTheSteeringTime)
                                      dir.file("hot.h5") +
                                      "'\nHOT_START_TIME 4\n"
                                      "HOT_START_OUTPUT_FILE '" +
-                                     dir.file("next.h5") + "'\n" + cards);
+                                     dir.file("next.h5") + "'\n" + cards +
+                                     "GLOBAL_WATER_LEVEL_OUTPUT sol.h5 'Datasets/Bay/elev'\n"
+                                     "GLOBAL_VELOCITY_OUTPUT sol.h5 'Datasets/Bay/vel'\n"
+                                     "GLOBAL_MORPHOLOGY_OUTPUT sol.h5 'Datasets/Bay/morph'\n");
+    const test::WorkingFolder working(dir.path()); // the steering file goes to the working folder
     Model m;
     Reporter rep = Reporter::capturing();
     run_model({control}, m, rep);
@@ -80,6 +86,10 @@ TEST(RunModel, SteeredHotStartBeginsAtTheSteeringTime)
     std::vector<float> levels(static_cast<std::size_t>(m.cells.ncells_all));
     ASSERT_EQ(zarn::zr_read_scalar_values_timestep(eta, 1, levels), zarn::ok);
     EXPECT_NEAR(levels[0], 0.25f, 1e-6f) << "a basin at rest stays at its level";
+
+    // The wave model's steering file, stamped with the same time.
+    EXPECT_EQ(test::read_dataset(dir.file("GXL_STEER.H5"), "Datasets/Solution/elev").times,
+              std::vector<double>{14400.0});
 }
 
 TEST(RunModel, SedimentIntervalsAreReportedInHoursFrom900Seconds)

@@ -5,15 +5,20 @@
 //
 // In memory, the runs go through the set-up of the outputs, the initial state (the hot-start
 // reader) and the time step of the program; as processes, the program runs on control files, in
-// one continuation and in a chain of them from the automatic hot starts.
+// one continuation and in a chain of them from the automatic hot starts, from files that keep
+// every automatic hot start or only the latest, and from what runs killed mid-write leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "boundary/boundary_file_writer.hpp"
 #include "driver/time_loop.hpp"
@@ -659,6 +664,128 @@ TEST(ContinuedProgramRun, EstuaryWithSalinityAndRainEndsWhereTheUninterruptedRun
     const std::vector<float> levels =
         test::read_dataset(whole->file("bay_sol.h5"), "Datasets/Solution/salinity", 9).values;
     EXPECT_EQ(levels.size(), 32u) << "the salinity is written with the water level";
+}
+
+// --- Bounded automatic hot-start files -------------------------------------------------------------
+
+// A continuation from a file that keeps only its latest automatic hot start is the continuation
+// from a file that keeps them all: the same state at two hours, bit for bit, and the same
+// solution. The bounded file holds its one step throughout.
+TEST(ContinuedProgramRun, FromABoundedAutomaticHotStartFileAsFromAnUnboundedOne)
+{
+    const std::unique_ptr<test::RunFolder> unbounded = bay_folder();
+    const std::unique_ptr<test::RunFolder> bounded = bay_folder();
+    const std::string automatic = "AUTO_HOT_START_INTERVAL 0.25\n";
+    const std::string second = "DURATION_RUN 1\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n"
+                               "HOT_START_OUTPUT_FILE final.h5\nHOT_START_TIME 2\n" +
+                               automatic;
+    const auto saved_times = [](const test::RunFolder& folder) {
+        return test::read_dataset(folder.file("AUTO_HOTSTART.H5"), "HotstartInfo/DEPTH").times;
+    };
+    write_bay_control(*unbounded, "first.ktcards", "DURATION_RUN 1\n" + automatic);
+    write_bay_control(*unbounded, "second.ktcards", second);
+    write_bay_control(*bounded, "first.ktcards", "DURATION_RUN 1\nAUTO_HOT_START_KEEP 1\n" + automatic);
+    write_bay_control(*bounded, "second.ktcards", second + "AUTO_HOT_START_KEEP 1\n");
+
+    run_cleanly(*unbounded, "first.ktcards");
+    run_cleanly(*bounded, "first.ktcards");
+    EXPECT_EQ(saved_times(*unbounded), (std::vector<double>{900, 1800, 2700, 3600}));
+    EXPECT_EQ(saved_times(*bounded), std::vector<double>{3600});
+    run_cleanly(*unbounded, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+    run_cleanly(*bounded, "second.ktcards", " HOTSTARTED -- commencing from 1.000 hours.\n");
+    EXPECT_EQ(saved_times(*unbounded).size(), 8u);
+    EXPECT_EQ(saved_times(*bounded), std::vector<double>{7200});
+
+    for (const char* field : {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"}) {
+        const std::string path = std::string("HotstartInfo/") + field;
+        const test::StoredDataset a = test::read_dataset(unbounded->file("final.h5"), path);
+        const test::StoredDataset b = test::read_dataset(bounded->file("final.h5"), path);
+        EXPECT_EQ(a.times, std::vector<double>{7200}) << field;
+        EXPECT_FALSE(a.values.empty()) << field;
+        EXPECT_EQ(b.values, a.values) << field;
+    }
+    for (int step = 5; step <= 9; ++step) {
+        EXPECT_EQ(test::read_dataset(bounded->file("bay_sol.h5"), elev, step).values,
+                  test::read_dataset(unbounded->file("bay_sol.h5"), elev, step).values)
+            << "step " << step;
+    }
+}
+
+// Runs killed (SIGKILL) again and again while they write an automatic hot start at every step:
+// each kill leaves "AUTO_HOTSTART.H5" whole (every dataset with the same complete steps, the
+// latest readable, "HOTSTART.INFO" naming one of them), and the next run continues from its
+// latest step. A scratch file left beside it shows that a kill landed in a write. The interval,
+// 9.72 s with 10 s steps, meets every step; the file keeps three.
+TEST(ContinuedProgramRun, RunsKilledWhileWritingHotStartsContinueFromWhatIsLeft)
+{
+    test::BasinSpec desc;
+    desc.nx = 80;
+    desc.ny = 60;
+    desc.level = [](double x, double) { return 0.1 * (x - 4000.0) / 4000.0; };
+    const test::RunFolder folder(desc);
+    const std::string cards = "HYDRO_TIMESTEP 10\nAUTO_HOT_START_INTERVAL 0.0027\nAUTO_HOT_START_KEEP 3\n";
+    const std::string hot = folder.file("AUTO_HOTSTART.H5");
+    const char* fields[] = {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"};
+
+    double last_time = 0.0;
+    int kills_in_a_write = 0;
+    constexpr int runs = 12;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        const bool continued = std::filesystem::exists(hot);
+        folder.write_control("ktz2d.ktcards",
+                             cards + "DURATION_RUN 1000\n" +
+                                 (continued ? "INITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n" : ""));
+        const std::string info_before = folder.text_of("HOTSTART.INFO");
+        test::RunningProgram program(folder.path(), {"ktz2d.ktcards"});
+        ASSERT_TRUE(program.wait_until(
+            [&] {
+                const std::string info = folder.text_of("HOTSTART.INFO");
+                return !info.empty() && info != info_before;
+            },
+            120.0))
+            << "no hot start written";
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * run % 17));
+        program.send(SIGKILL);
+        const test::ProcessResult r = program.finish(60.0);
+        ASSERT_EQ(r.killed_by, SIGKILL) << r.console;
+        if (continued) {
+            char line[96];
+            std::snprintf(line, sizeof line, " HOTSTARTED -- commencing from %.3f hours.\n",
+                          last_time / 3600.0);
+            EXPECT_NE(r.console.find(line), std::string::npos) << r.console;
+        }
+        kills_in_a_write += std::filesystem::exists(hot + ".partial");
+
+        const std::vector<double> times = test::read_dataset(hot, "HotstartInfo/DEPTH").times;
+        ASSERT_FALSE(times.empty());
+        ASSERT_LE(times.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        EXPECT_GT(times.back(), last_time) << "the run went on from where the last one stopped";
+        for (const char* field : fields) {
+            const test::StoredDataset d =
+                test::read_dataset(hot, std::string("HotstartInfo/") + field, static_cast<int>(times.size()));
+            EXPECT_EQ(d.times, times) << field;
+            EXPECT_EQ(d.values.size(),
+                      std::string(field) == "PARMS" ? 4u : std::size_t(80 * 60 + 2 * 80 + 2 * 60))
+                << field;
+        }
+        const std::string info = folder.text_of("HOTSTART.INFO");
+        const double named = std::stod(info.substr(info.find('\n') + 1));
+        EXPECT_NE(std::find(times.begin(), times.end(), named), times.end()) << info;
+        last_time = times.back();
+    }
+    EXPECT_GE(kills_in_a_write, 1) << "no kill of " << runs << " landed in a write";
+    std::printf("%d of %d kills landed in a hot-start write\n", kills_in_a_write, runs);
+
+    // And a last run to its end, from what the kills left.
+    folder.write_control("ktz2d.ktcards",
+                         cards + "DURATION_RUN 0.01\nINITIAL_STARTUP_FILE AUTO_HOTSTART.H5\n");
+    const test::ProcessResult r = folder.run("ktz2d.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/DEPTH").times.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(hot + ".partial"));
 }
 
 } // namespace

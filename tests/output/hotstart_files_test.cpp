@@ -301,6 +301,141 @@ TEST_F(HotstartFiles, WithoutAHotStartFileTheAutomaticHotStartsAreWrittenAllTheS
     EXPECT_FALSE(std::filesystem::exists(hot)) << "no single hot start was asked for";
 }
 
+// An interval that is not a whole number of steps: each automatic hot start goes to the step
+// nearest its time (the later of two equally near), and one shorter than a step gives one hot start
+// per step. The count agrees with the one the setup summary expects. Steps of 10 s from 0.
+TEST_F(HotstartFiles, AutomaticHotStartsGoToTheStepNearestTheirTime)
+{
+    const struct {
+        const char* what;
+        double interval; // hours
+        int nsteps;
+        std::vector<double> times;
+    } cases[] = {
+        {"72 s", 0.02, 72, {70, 140, 220, 290, 360, 430, 500, 580, 650, 720}},
+        {"3.6 s, shorter than a step", 0.001, 5, {10, 20, 30, 40, 50}},
+        {"15 s: halves go to the later step", 15.0 / 3600.0, 6, {20, 30, 50, 60}},
+        {"a whole number of steps", 30.0 / 3600.0, 7, {30, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("AUTO_HOTSTART.H5");
+        m.clock.timehrs = 0.0;
+        m.clock.timesecs = 0.0;
+        Settings& s = m.settings;
+        s.hydro_timestep = 10.0;
+        m.outputs.time_tolerance = 10.0 / 7200.0;
+        s.auto_hot_start_interval = c.interval;
+        m.outputs.next_auto_hotstart_time = c.interval;
+        run_steps(c.nsteps);
+        EXPECT_EQ(read_dataset("AUTO_HOTSTART.H5", "HotstartInfo/DEPTH").times, c.times);
+        EXPECT_EQ(auto_hotstarts_in_run(c.interval, 10.0, c.nsteps), static_cast<int>(c.times.size()));
+    }
+}
+
+// AUTO_HOT_START_KEEP N: after many hot starts the file holds the latest N, in every dataset, and
+// has stopped growing once it held them; "HOTSTART.INFO" names the latest. One hot start a step.
+TEST_F(HotstartFiles, AutomaticHotStartFileKeepsOnlyTheLatestSteps)
+{
+    for (const int keep : {1, 3}) {
+        SCOPED_TRACE(keep);
+        std::filesystem::remove("AUTO_HOTSTART.H5");
+        m.clock.timehrs = 0.0;
+        m.clock.timesecs = 0.0;
+        Settings& s = m.settings;
+        s.hydro_timestep = 10.0;
+        m.outputs.time_tolerance = 10.0 / 7200.0;
+        s.auto_hot_start_interval = 10.0 / 3600.0;
+        s.auto_hot_start_keep = keep;
+        m.outputs.next_auto_hotstart_time = s.auto_hot_start_interval;
+
+        run_steps(keep + 1);
+        const auto full_size = std::filesystem::file_size("AUTO_HOTSTART.H5");
+        run_steps(12 - keep - 1);
+        EXPECT_EQ(std::filesystem::file_size("AUTO_HOTSTART.H5"), full_size) << "the file grew";
+
+        std::vector<double> latest;
+        for (int k = 12 - keep + 1; k <= 12; ++k)
+            latest.push_back(10.0 * k);
+        for (const char* name : {"DEPTH", "ETA", "U", "V", "Qx", "Qy", "PARMS"})
+            EXPECT_EQ(read_dataset("AUTO_HOTSTART.H5", std::string("HotstartInfo/") + name).times, latest)
+                << name;
+        const test::StoredDataset qx = read_dataset("AUTO_HOTSTART.H5", "HotstartInfo/Qx", keep);
+        ASSERT_EQ(qx.values.size(), static_cast<std::size_t>(m.cells.ncells_all));
+        for (int i = 1; i <= m.cells.ncells_all; ++i)
+            EXPECT_EQ(qx.values[static_cast<std::size_t>(i - 1)], m.hydro.qx_old(i)) << "cell " << i;
+        EXPECT_EQ(read_text("HOTSTART.INFO"),
+                  " AUTO_HOTSTART.H5" + std::string(200 - 16, ' ') + "\n 120.0000\n");
+        EXPECT_FALSE(std::filesystem::exists("AUTO_HOTSTART.H5.partial"));
+    }
+}
+
+// A hot start that cannot be written whole is not written at all: here the file holds the state
+// of another grid, so its datasets refuse this grid's values. The file stays as it was, byte for
+// byte, "HOTSTART.INFO" keeps naming what the file holds, and the run goes on with a warning.
+TEST_F(HotstartFiles, AHotStartThatCannotBeWrittenWholeLeavesTheFileAsItWas)
+{
+    test::BasinSpec other = test::output_basin_spec();
+    other.nx = 4;
+    Model other_grid = test::output_basin(other);
+    ASSERT_TRUE(write_hotstart_data_zarn(other_grid, "AUTO_HOTSTART.H5", 60.0, rep));
+    const std::string before = read_text("AUTO_HOTSTART.H5");
+
+    Settings& s = m.settings;
+    s.hydro_timestep = 60.0;
+    m.outputs.time_tolerance = 60.0 / 7200.0;
+    s.auto_hot_start_interval = 1.0 / 60.0;
+    m.outputs.next_auto_hotstart_time = 1.0 / 60.0;
+    run_steps(1);
+    EXPECT_EQ(read_text("AUTO_HOTSTART.H5"), before);
+    EXPECT_FALSE(std::filesystem::exists("HOTSTART.INFO"));
+    EXPECT_FALSE(std::filesystem::exists("AUTO_HOTSTART.H5.partial"));
+    const std::string warning =
+        " WARNING: HOT START AT 60.0000 s NOT WRITTEN TO AUTO_HOTSTART.H5: cannot write "
+        "DEPTH ETA U V Qx Qy; the file is left as it was\n";
+    EXPECT_NE(rep.console_text().find(warning), std::string::npos) << rep.console_text();
+    EXPECT_EQ(rep.diag_text(), warning);
+}
+
+// The expected size of the automatic hot-start file, which the setup summary states, against the
+// file a run leaves: within 5 %, for a file that keeps every step and one that keeps four.
+TEST(AutomaticHotStartSize, ExpectedSizeIsThatOfTheFileTheRunLeaves)
+{
+    for (const int keep : {0, 4}) {
+        SCOPED_TRACE(keep);
+        test::TempDir dir;
+        test::WorkingFolder cwd{dir.path()};
+        test::BasinSpec desc = test::output_basin_spec();
+        desc.nx = 60;
+        desc.ny = 40;
+        Model m = test::output_basin(desc);
+        Settings& s = m.settings;
+        s.hydro_timestep = 60.0;
+        m.outputs.time_tolerance = 60.0 / 7200.0;
+        s.auto_hot_start_interval = 0.1;
+        s.auto_hot_start_keep = keep;
+        m.outputs.next_auto_hotstart_time = 0.1;
+        const int nsteps = 61; // one hour: ten hot starts
+        const HotstartFileSize expected = expected_auto_hotstart_size(m, nsteps);
+        EXPECT_EQ(expected.new_steps, 10);
+        EXPECT_EQ(expected.kept_steps, keep == 0 ? 10 : keep);
+
+        Reporter rep = Reporter::capturing();
+        for (int n = 0; n < nsteps; ++n) {
+            m.clock.timehrs += s.hydro_timestep / 3600.0;
+            m.clock.timesecs += s.hydro_timestep;
+            check_auto_or_normal_hotstart_write(m, rep);
+        }
+        const double actual = static_cast<double>(std::filesystem::file_size("AUTO_HOTSTART.H5"));
+        EXPECT_NEAR(static_cast<double>(expected.bytes()), actual, 0.05 * actual);
+
+        // A continuation counts the steps the file already holds.
+        const HotstartFileSize continued = expected_auto_hotstart_size(m, nsteps);
+        EXPECT_EQ(continued.saved_steps, keep == 0 ? 10 : keep);
+        EXPECT_EQ(continued.kept_steps, keep == 0 ? 20 : keep);
+    }
+}
+
 // A hot start that no step of the run will meet is reported at set-up, naming the time and why.
 // Steps of 60 s; the clock starts at `start` hours and the run has `nsteps` steps.
 TEST(UnmetHotStarts, AreReportedAtSetUpWithTheReason)
@@ -330,12 +465,14 @@ TEST(UnmetHotStarts, AreReportedAtSetUpWithTheReason)
          " WARNING: HOT_START_TIME 0.5 h is given without HOT_START_OUTPUT_FILE"},
         {"a steered run writes its own at the end", 0.0, 61, 0.51, true, true, 0.0, ""},
         {"automatic ones on the steps", 0.0, 61, 0.5, true, false, 0.25, ""},
-        {"automatic ones between the steps", 0.0, 61, 0.5, true, false, 0.3 + 1.0 / 7200.0,
-         " WARNING: AUTO_HOT_START_INTERVAL 0.3001389 h: the first automatic hot start at 0.3001 h is never "
-         "written: it falls between the time steps"},
+        {"automatic ones between the steps go to the nearest step", 0.0, 61, 0.5, true, false,
+         0.3 + 1.0 / 7200.0, ""},
+        {"an automatic one within half a step after the last step", 0.0, 61, 0.5, true, false,
+         (61 * 60.0 + 29.0) / 3600.0, ""},
         {"automatic ones after the end", 0.0, 61, 0.5, true, false, 2.0,
-         " WARNING: AUTO_HOT_START_INTERVAL 2 h: the first automatic hot start at 2.0000 h is never written: it "
-         "lies after the end of the run"},
+         " WARNING: AUTO_HOT_START_INTERVAL 2 h: the first automatic hot start at 2.0000 h is never written: "
+         "it "
+         "lies after the end of the run at 1.0167 h"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 // Rubble mounds in the flow solver: porous continuity and the porous-flow law of their faces.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
 #include "model/constants.hpp"
@@ -52,6 +54,30 @@ TEST(RubbleMound, FacesFollowThePorousFlowLaw)
     m.structures.rm_xfaces[0].a = 0.5f;
     updatemomentum(m);
     EXPECT_FLOAT_EQ(m.hydro.qx(3), static_cast<float>(free_flow / (1.0 + 0.5 * gravity * dt)));
+}
+
+// The resistance of the rock replaces every other force on a mound face but the pressure gradient
+// and the Coriolis force: wind, waves and bottom friction of the open water do not reach it.
+TEST(RubbleMound, FacesFeelNoWindWavesOrBottomFriction)
+{
+    const auto mound_flow = [](bool forced) {
+        Model m = channel();
+        m.structures.rm_cells.push_back({3, 0.4f, 0.0f, 0.0f});
+        m.structures.rm_xfaces.push_back({3, 50.0f, 0.2f, 1.0f});
+        m.hydro.qx_old(3) = 0.1f;
+        m.hydro.u(3) = 0.05f;
+        if (forced) {
+            m.forcing.tauwx.fill(0.01f);
+            m.forcing.wavefx.fill(0.02f);
+            m.hydro.cfx.fill(0.5f);
+        }
+        updatemomentum(m);
+        return std::pair{m.hydro.qx(3), m.hydro.qx(2)};
+    };
+    const auto [calm_mound, calm_open] = mound_flow(false);
+    const auto [forced_mound, forced_open] = mound_flow(true);
+    EXPECT_EQ(forced_mound, calm_mound);
+    EXPECT_NE(forced_open, calm_open) << "the open-water face does feel them";
 }
 
 } // namespace

@@ -271,6 +271,79 @@ TEST_F(DatasetGroup, NumTimesBeyondTheStoredRowsGrowsThem)
     EXPECT_EQ(times, (std::vector<double>{1, 2, 3}));
 }
 
+// A file that keeps only its latest steps: before each write the dataset keeps one step fewer
+// than it may hold, so the rows of the kept steps move to the front and the new step takes the row
+// after them. The datasets never grow beyond the rows kept; scalar and vector groups alike.
+TEST_F(DatasetGroup, KeepingTheLastStepsMovesThemToTheFrontAndTheFileStopsGrowing)
+{
+    for (const int components : {0, 2}) {
+        SCOPED_TRACE(components);
+        const std::string name = components == 0 ? "ETA" : "VEL";
+        zarn::Group group;
+        if (components == 0)
+            ASSERT_EQ(zarn::zr_create_scalar_dataset(datasets, name, "none", "Seconds", 0, group), zarn::ok);
+        else
+            ASSERT_EQ(zarn::zr_create_vector_dataset(datasets, name, "none", "Seconds", 0, group), zarn::ok);
+        // Step k holds the values k and 10 k (scalar), or the vectors (k, 0) and (0, 10 k).
+        const auto write = [&](int k) {
+            const float scalar[2] = {float(k), float(10 * k)};
+            const float vector[4] = {float(k), 0.0f, 0.0f, float(10 * k)};
+            return components == 0 ? zarn::zr_write_scalar_timestep(group, 100.0 * k, scalar)
+                                   : zarn::zr_write_vector_timestep(group, 100.0 * k, 2, vector);
+        };
+        EXPECT_EQ(zarn::zr_keep_last_timesteps(group, 2), zarn::ok) << "no step yet";
+        for (int k = 1; k <= 5; ++k)
+            ASSERT_EQ(write(k), zarn::ok);
+
+        // Nothing to drop: no change, no "NumTimes".
+        EXPECT_EQ(zarn::zr_keep_last_timesteps(group, 5), zarn::ok);
+        EXPECT_EQ(zarn::zr_keep_last_timesteps(group, 9), zarn::ok);
+        EXPECT_EQ(zarn::zr_keep_last_timesteps(group, -1), zarn::other_failure);
+        int count = 0;
+        ASSERT_EQ(zarn::zr_get_dataset_num_times(group, count), zarn::ok);
+        EXPECT_EQ(count, 5);
+
+        // Keeping three: two kept before each write, from step 6 to step 9.
+        for (int k = 6; k <= 9; ++k) {
+            ASSERT_EQ(zarn::zr_keep_last_timesteps(group, 2), zarn::ok);
+            ASSERT_EQ(write(k), zarn::ok);
+        }
+        ASSERT_EQ(zarn::zr_get_dataset_num_times(group, count), zarn::ok);
+        EXPECT_EQ(count, 3);
+        std::vector<double> times(3);
+        ASSERT_EQ(zarn::zr_get_dataset_times(group, times), zarn::ok);
+        EXPECT_EQ(times, (std::vector<double>{700, 800, 900}));
+        std::vector<float> row(components == 0 ? 2 : 4);
+        ASSERT_EQ(components == 0 ? zarn::zr_read_scalar_values_timestep(group, 1, row)
+                                  : zarn::zr_read_vector_values_timestep(group, 1, 2, row),
+                  zarn::ok);
+        EXPECT_EQ(row, components == 0 ? (std::vector<float>{7, 70}) : (std::vector<float>{7, 0, 0, 70}));
+
+        // Keeping none leaves an empty dataset; the next write is its first step again.
+        ASSERT_EQ(zarn::zr_keep_last_timesteps(group, 0), zarn::ok);
+        ASSERT_EQ(zarn::zr_get_dataset_num_times(group, count), zarn::ok);
+        EXPECT_EQ(count, 0);
+        ASSERT_EQ(write(10), zarn::ok);
+        ASSERT_EQ(zarn::zr_get_dataset_num_times(group, count), zarn::ok);
+        EXPECT_EQ(count, 1);
+    }
+
+    // The rows as stored: the five of the first writes, never more; the kept steps in front, with
+    // their minima and maxima (the last of them, step 10, alone in the count), the rows beyond
+    // left as they were.
+    hid_t raw = reopen_raw();
+    H5 eta(H5Gopen2(raw, "Datasets/ETA", H5P_DEFAULT));
+    expect_int_attribute(eta, "NumTimes", 1);
+    EXPECT_EQ(read_doubles(eta, "Times"), (std::vector<double>{1000, 800, 900, 400, 500}));
+    EXPECT_EQ(read_floats(eta, "Values"), (std::vector<float>{10, 100, 8, 80, 9, 90, 4, 40, 5, 50}));
+    EXPECT_EQ(read_floats(eta, "Mins"), (std::vector<float>{10, 8, 9, 4, 5}));
+    EXPECT_EQ(read_floats(eta, "Maxs"), (std::vector<float>{100, 80, 90, 40, 50}));
+    H5 vel(H5Gopen2(raw, "Datasets/VEL", H5P_DEFAULT));
+    EXPECT_EQ(read_floats(vel, "Mins"), (std::vector<float>{10, 8, 9, 4, 5}));
+    EXPECT_EQ(read_floats(vel, "Maxs"), (std::vector<float>{100, 80, 90, 40, 50}));
+    EXPECT_EQ(dataset_layout(vel, "Values").dims, (std::vector<hsize_t>{5, 2, 2}));
+}
+
 // Minima and maxima skip the group's null value; a step of nothing but null values reports the
 // null value; vectors report the extremes of their magnitudes.
 TEST_F(DatasetGroup, MinimaAndMaximaSkipTheNullValue)
