@@ -2,7 +2,8 @@
 //
 // Each case is a closed basin of n x n cells of 10 m, 10 m deep, Manning 0.025, with a Gaussian hump
 // of 0.1 m on the level at its centre, time step 0.5 s, advection and mixing on, no output; with
-// --sediment, Watanabe transport and bed change every k steps (0: the hydrodynamics alone). The
+// --sediment, Watanabe transport and bed change every k steps (0: the hydrodynamics alone; a
+// negative k: the non-equilibrium scheme, its capacity Lund-RONA's, every -k steps). The
 // case is prepared once per size in the work folder: the grid file by the grid writer, and the
 // initial state (the hump) as a hot-start file by the model's own hot-start writer. The run then
 // starts the way the program does, from a control file naming the grid and the hot start
@@ -107,7 +108,8 @@ ktz::GridSpec basin_grid(int n)
     return g;
 }
 
-// `sediment`: Watanabe transport and bed change every that many steps (0: none), avalanching on.
+// `sediment`: Watanabe transport and bed change every that many steps (0: none; negative: the
+// non-equilibrium scheme every -sediment steps), avalanching on.
 void write_control(const fs::path& dir, int n, int threads, int sediment, bool hot_start)
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
@@ -127,11 +129,20 @@ void write_control(const fs::path& dir, int n, int threads, int sediment, bool h
         out << "CALC_SEDIMENT_TRANSPORT ON\n"
             << "SED_TRANS_FORMULATION WATANABE\n"
             << "A_COEFFICIENT_WATANABE 0.5\n"
-            << "THETA_CRITICAL 0.05\n"
-            << "SED_TRAN_CALC_INTERVAL " << sediment * kTimestep << "\n"
-            << "MORPH_UPDATE_INTERVAL " << sediment * kTimestep << "\n";
+            << "THETA_CRITICAL 0.05\n";
+    } else if (sediment < 0) {
+        out << "CALC_SEDIMENT_TRANSPORT ON\n"
+            << "SED_TRANS_FORMULATION NET\n"
+            << "BED_LOAD_SCALE_FACTOR 1\n"
+            << "SUSP_LOAD_SCALE_FACTOR 1\n";
     }
-    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, sediment > 0) << "'\n";
+    if (sediment != 0) {
+        out << "SED_TRAN_CALC_INTERVAL " << std::abs(sediment) * kTimestep << "\n"
+            << "MORPH_UPDATE_INTERVAL " << std::abs(sediment) * kTimestep << "\n";
+    }
+    // A hot start of the Watanabe set-up serves the non-equilibrium scheme too: without a saved
+    // load it starts from none.
+    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, sediment != 0) << "'\n";
 }
 
 // The grid file, and the hump as a hot-start file at time 0, written from a cold start of the
@@ -298,7 +309,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
-                "mixing on;\nsed: Watanabe transport and bed change every that many steps (0: none)\n");
+                "mixing on;\nsed: Watanabe transport and bed change every that many steps (0: none; negative: the "
+                "non-equilibrium scheme every -sed steps)\n");
     std::printf("%-11s %7s %3s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "sed", "steps",
                 "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
@@ -306,7 +318,7 @@ int main(int argc, char** argv)
     for (int n : o.sizes) {
         for (bool sediment : {false, true}) {
             const bool needed = std::any_of(o.sediment.begin(), o.sediment.end(),
-                                            [&](int k) { return (k > 0) == sediment; });
+                                            [&](int k) { return (k != 0) == sediment; });
             if (!needed || fs::exists(o.dir / hotstart_name(n, sediment))) continue;
             const std::vector<std::string> args = {self, "--prepare", std::to_string(n), sediment ? "1" : "0",
                                                    "--dir", o.dir.string()};
