@@ -77,23 +77,8 @@ void read_cohesive_card_file(Settings& s, Reporter& rep)
     read_cards(read_card_file(path, "cohesive card file"), 0, cohesive_file_cards(), x,
                " WARNING: UNRECOGNIZED CARD: ");
 
-    if (s.cohesive_conc_peak > s.cohesive_conc_max)
-        throw FatalError(kSeeDiag, " COHESIVE ERROR: c_peak cannot be greater than c_max", false);
-
-    // The transport works with the erosion rate per second, concentrations as volume fractions
-    // of solids (the peak taken off the maximum) and fall velocities in m/s.
-    const float solids = static_cast<float>(1000.0 * s.sediment_density);
-    s.cohesive_e = s.cohesive_e / 3.6e6f;
-    s.cohesive_conc_peak = s.cohesive_conc_peak / solids;
-    s.cohesive_conc_max = s.cohesive_conc_max / solids - s.cohesive_conc_peak;
-    s.cohesive_ws_max = s.cohesive_ws_max / 1000.0f;
-
-    if (s.cohesive_tcrit_deposition > s.cohesive_tcrit_erosion) {
-        throw FatalError(kSeeDiag,
-                         " COHESIVE ERROR: tcrit for deposition cannot be greater than\n"
-                         "                 the tcrit for erosion",
-                         false);
-    }
+    // The values stay as given: the transport set-up checks them and converts them to its units,
+    // as it does those of the control file.
     rep.diag(" found and read in cohesive input file");
 }
 

@@ -239,6 +239,12 @@ void add_output_cards(CardTable& t)
     t["WAVES_OUT_TIMES_LIST"] = t["WAVE_OUT_TIMES_LIST"];
     t["OUTPUT_WETDRY_INFO"] = [](CardLine&, CardContext& x) { x.s.output_wetdry_info = true; };
     t["VECTOR_OUTPUT_AT_CENTERS"] = [](CardLine&, CardContext& x) { x.s.vector_output_at_centers = true; };
+    // The maximum envelopes and their file, beside the solution file so that readers of the
+    // solution find it as it always was; "NONE" keeps them off.
+    t["MAXIMUM_ENVELOPES_OUTPUT"] = [](CardLine& c, CardContext& x) {
+        const std::string file = c.need_text("file");
+        x.s.maximum_envelopes_output = is_none(file) ? std::string() : file;
+    };
     t["WRITE_SCATTER_SOLUTION"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.scatter_file);
         std::string name;

@@ -30,7 +30,6 @@ template <int Formulation> bool formulation(const Settings& s)
 const NotYetComputed table[] = {
     {"SED_TRANS_FORMULATION LUND-RONA", "Lund-RONA sediment transport", formulation<FORMULATION_LUND_RONA>},
     {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
-    {"SED_TRANS_FORMULATION COHES", "cohesive sediment transport", formulation<FORMULATION_COHES>},
     {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on

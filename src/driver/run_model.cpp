@@ -69,6 +69,7 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     initialize_structures_cwr(m, rep);               // rubble mounds and culverts
     initialize_cold_hot_start_zr_cwr(m, rep);        // initial state
     initialize_rain_evap(m);                         // rainfall series, from the hour the run starts in
+    initialize_envelopes(m);                         // maximum envelopes from the initial state
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
     // series must still reach it.
     check_bc_run_end(m, m.clock.run_end_time);
@@ -146,6 +147,7 @@ void finish_run(Model& m, Reporter& rep)
         if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
         write_steering_data(m, rep);
     }
+    write_envelopes(m, m.clock.timehrs, rep);
     rep.console("");
 }
 

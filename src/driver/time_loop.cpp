@@ -120,6 +120,7 @@ void advance_one_step(Model& m, Reporter& rep)
 
     // Close the step
     p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state
+    p.time(ROUTINE_ENVELOPES, [&] { update_envelopes(m); });  // maximum envelopes
     if (m.settings.global_statistics) p.time(ROUTINE_SIM_STATS, [&] { sim_stats(m, rep); }); // statistics
     advance_clock(m.clock, m.settings);
     // hot-start file when one is due
@@ -154,6 +155,8 @@ void run_time_loop(Model& m, Reporter& rep)
     rep.console(" *******************");
     rep.console("  END OF SIMULATION ");
     rep.console(" *******************");
+    // The run's own record that it reached its end, for whoever reads the log later.
+    rep.diag(" END OF SIMULATION AT " + fixed(clock.timehrs, 4) + " HOURS");
     if (s.openmp_threads >= 2) rep.console(elapsed_time_line("System time", wall_seconds));
     rep.console(elapsed_time_line("CPU time", cpu_seconds));
     if (m.profile.on) {

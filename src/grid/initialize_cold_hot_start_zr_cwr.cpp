@@ -247,6 +247,29 @@ void read_parms(Model& m, const HotStartFile& hot, int k)
     restore_run_counters(m, hot, run_counters_from_parms(parms, *saved), needed);
 }
 
+// The maximum envelopes go on from those of the run that wrote the file, when it kept them; a file
+// without them (its run had no MAXIMUM_ENVELOPES_OUTPUT) starts them afresh from the restored state.
+void read_envelopes(Model& m, const HotStartFile& hot, int k, Reporter& rep)
+{
+    Envelopes& env = m.outputs.envelopes;
+    if (m.settings.maximum_envelopes_output.empty()) return;
+    zarn::Group probe;
+    if (zarn::zr_open_group(hot.info, envelope_fields[0].hotstart, probe) < 0) {
+        rep.both(" NOTE: " + hot.name + " HOLDS NO MAXIMUM ENVELOPES; THEY START AT THE HOT START");
+        return;
+    }
+    const std::size_t cells = static_cast<std::size_t>(m.cells.ncells_all);
+    for (const EnvelopeField& f : envelope_fields) {
+        zarn::Group dataset;
+        if (zarn::zr_open_group(hot.info, f.hotstart, dataset) < 0)
+            stop_initializing(hot, " CANNOT OPEN HOT START DATASET " + std::string(f.hotstart));
+        CellArray<float>& field = env.*f.values;
+        field.resize(m.cells.ncells_all);
+        restore(field, read_field(hot, dataset, f.hotstart, k, cells, true));
+    }
+    env.restored = true;
+}
+
 // The along-boundary set-up of every water-level string, when the run keeps it (radiation stresses
 // or wind): the set-up and the along-boundary flow it had built come back under the record's label
 // (".ETA", ".Q", ".QN"); its pair geometry is the grid's and is built anew. A file of a run without
@@ -292,10 +315,14 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
     read_wave_setup_records(m, hot, k, rep);
 
     if (s.calc_sediment_transport) {
-        // The bed change since the last morphology update. "ADSS.CONC" and "COHES.CONC", with
-        // each cell's water volume (eta + depth) dx dy, follow here when those formulations join
-        // the model.
+        // The bed change since the last morphology update. "ADSS.CONC", with each cell's water
+        // volume (eta + depth) dx dy, follows here when that formulation joins the model.
         restore(m.transport.dh, read_field(hot, open("BED"), "BED", k, cells, true));
+        // The suspended mud of a cohesive run, with the volumes of the restored levels.
+        if (!m.transport.cohesive.record.c.empty()) {
+            restore_concentration(m.transport.cohesive.record,
+                                  read_field(hot, open("COHES.CONC"), "COHES.CONC", k, cells, true), m);
+        }
         // The load of the non-equilibrium scheme. A file of a run with another formulation has
         // none: the load starts from nothing, as at a cold start.
         if (s.sed_trans_formulation == FORMULATION_NET) {
@@ -314,6 +341,8 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
         restore_concentration(m.salinity.record, read_field(hot, open("SALT.CONC"), "SALT.CONC", k, cells, true),
                               m);
     }
+
+    read_envelopes(m, hot, k, rep);
 }
 
 // The first automatic hot start: one interval after the time the run starts from, which is

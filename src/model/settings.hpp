@@ -180,6 +180,7 @@ struct Settings {
     bool write_scatter_solution = false; // WRITE_SCATTER_SOLUTION
     std::string scatter_file;
     std::string scatter_path;
+    std::string maximum_envelopes_output; // MAXIMUM_ENVELOPES_OUTPUT file; empty: no envelopes
     bool global_statistics = false;      // GLOBAL_STATISTICS and its synonyms
     double statistics_start = 0.0;       // hours
     double statistics_end = 0.0;

@@ -27,6 +27,7 @@ const char* step_routine_name(StepRoutine slot)
         "update_salinity",
         "rain_evap",
         "update_variables",
+        "update_envelopes",
         "sim_stats",
         "check_auto_or_normal_hotstart_write"};
     return names[static_cast<std::size_t>(slot)];

@@ -48,6 +48,16 @@ float salinity(const Model& m, int i)
 {
     return m.salinity.record.c(i);
 }
+// The suspended mud of a cohesive run as a mass concentration (mg/l), with the run's sediment
+// density, as in the solution file.
+float cohesive_concentration(const Model& m, int i)
+{
+    return static_cast<float>(1000.0 * m.settings.sediment_density * m.transport.cohesive.record.c(i));
+}
+float cohesive_bed_stress(const Model& m, int i)
+{
+    return m.transport.cohesive.tau(i);
+}
 float x_transport_rate(const Model& m, int i)
 {
     return static_cast<float>(m.transport.qsx(i));
@@ -158,8 +168,16 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold);
         }
         // The suspended concentration ("_ssed.txt") follows here with the advection-diffusion
-        // transport; the cohesive group ("cohesive_conc.txt", "cohesive_tau.txt") with the
-        // cohesive sediment.
+        // transport.
+
+        if (!m.transport.cohesive.record.c.empty()) {
+            set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
+                         s.time_series_increment);
+            open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_conc.txt"),
+                      cohesive_concentration, cold);
+            open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_tau.txt"), cohesive_bed_stress,
+                      cold);
+        }
 
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",

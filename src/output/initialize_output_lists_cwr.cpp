@@ -127,6 +127,48 @@ void check_solution_paths(const Model& m)
     }
 }
 
+// The envelope file is replaced whole at every write: it must be a file of its own. Naming the
+// solution file, the grid or a hot-start file there would replace that file with the envelopes
+// and lose it, so such a name stops the run here, as does a folder that does not exist.
+void check_envelope_path(const Settings& s)
+{
+    if (s.maximum_envelopes_output.empty()) return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto same_file = [&](const std::string& other) {
+        if (names_nothing(other)) return false;
+        return fs::weakly_canonical(fs::path(s.maximum_envelopes_output), error) ==
+               fs::weakly_canonical(fs::path(other), error);
+    };
+    const struct {
+        const char* card;
+        const std::string& file;
+    } others[] = {
+        {"the control file", s.control_file},
+        {"the solution file", s.solution_file},
+        {"GRID_FILE", s.grid_file},
+        {"PARAMS_FILE", s.params_file},
+        {"INITIAL_STARTUP_FILE", s.initial_startup_file},
+        {"HOT_START_OUTPUT_FILE", s.hot_start_output_file},
+        {"the steering file", s.steering ? s.steering_file : std::string()},
+        {"the automatic hot-start file", std::string("AUTO_HOTSTART.H5")},
+        {"the diagnostic log", std::string("KTZ_DIAG.TXT")},
+    };
+    for (const auto& other : others) {
+        if (same_file(other.file))
+            throw FatalError(kSeeDiag, " ERROR: MAXIMUM_ENVELOPES_OUTPUT \"" + s.maximum_envelopes_output +
+                                           "\": the file is also " + other.card +
+                                           "; the envelopes need a file of their own");
+    }
+    if (fs::is_directory(s.maximum_envelopes_output, error))
+        throw FatalError(kSeeDiag, " ERROR: MAXIMUM_ENVELOPES_OUTPUT \"" + s.maximum_envelopes_output +
+                                       "\": names a folder, not a file");
+    const fs::path folder = fs::path(s.maximum_envelopes_output).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error))
+        throw FatalError(kSeeDiag, " ERROR: MAXIMUM_ENVELOPES_OUTPUT \"" + s.maximum_envelopes_output +
+                                       "\": the folder \"" + folder.string() + "\" does not exist");
+}
+
 } // namespace
 
 void initialize_output_lists_cwr(Model& m)
@@ -140,6 +182,7 @@ void initialize_output_lists_cwr(Model& m)
     set_up_group(m, OutputGroupName::morph, s.morph_out_times_list, "MORPH");
     check_solution_paths(m);
     check_steering_paths(s); // a steered run names its steering datasets after three of them
+    check_envelope_path(s);
 }
 
 } // namespace ktz

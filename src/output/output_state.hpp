@@ -81,6 +81,39 @@ struct Statistics {
     CellArray<double> qs_pos_x, qs_pos_y, qs_neg_x, qs_neg_y, qs_net_x, qs_net_y, qs_gross_x, qs_gross_y;
 };
 
+// The maximum envelopes of MAXIMUM_ENVELOPES_OUTPUT: per cell (ghost cells included, so that a
+// hot-start file holds them like every other field), the extremes of the state at the end of
+// every step since the run began, and when they were reached. A cell counts only while it is wet
+// (eta + depth above DRYING_DEPTH, as for the solution output); -999 until it first is. Times are
+// model hours, as the solution file's. Single precision, as written, so that a hot-start file
+// carries them on unchanged.
+struct Envelopes {
+    bool on = false;                 // MAXIMUM_ENVELOPES_OUTPUT names a file
+    bool restored = false;           // read from the hot-start file this run continues from
+    CellArray<float> max_level;      // highest water level (m)
+    CellArray<float> max_depth;      // highest total depth eta + depth (m)
+    CellArray<float> max_speed;      // highest cell-centre current speed (m/s)
+    CellArray<float> time_max_level; // model time of the highest level (h)
+    CellArray<float> time_max_speed; // model time of the highest speed (h)
+    CellArray<float> time_first_wet; // model time the cell was first wet (h)
+};
+
+// Each envelope field: its dataset in the envelope file (under "<datasets folder>/Envelopes/")
+// and in the hot-start file's "HotstartInfo".
+struct EnvelopeField {
+    const char* dataset;
+    const char* hotstart;
+    CellArray<float> Envelopes::*values;
+};
+inline constexpr std::array<EnvelopeField, 6> envelope_fields = {{
+    {"max_wse", "MAX.WSE", &Envelopes::max_level},
+    {"max_depth", "MAX.DEPTH", &Envelopes::max_depth},
+    {"max_speed", "MAX.SPEED", &Envelopes::max_speed},
+    {"time_max_wse", "MAX.WSE.TIME", &Envelopes::time_max_level},
+    {"time_max_speed", "MAX.SPEED.TIME", &Envelopes::time_max_speed},
+    {"time_first_wet", "FIRST.WET.TIME", &Envelopes::time_first_wet},
+}};
+
 struct Outputs {
     RefTime reftime; // time zero of the run; set once at start-up
 
@@ -96,6 +129,7 @@ struct Outputs {
     ObservationGroup salinity_obs; // salinity at the ELEV_OBS cells
 
     Statistics stats; // GLOBAL_STATISTICS
+    Envelopes envelopes; // maximum envelopes, when MAXIMUM_ENVELOPES_OUTPUT is given
 
     // Hot starts.
     bool single_hotstart_written = false; // the HOT_START_TIME hot start is done (it never recurs)

@@ -22,6 +22,9 @@ class Reporter;
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
+// After the initial state, with MAXIMUM_ENVELOPES_OUTPUT: the envelopes start from the state the
+// run starts from, unless the hot-start file the run continues from brought them.
+void initialize_envelopes(Model& m);
 // After the initial state: a WARNING for each hot start that was asked for but will never be
 // written in a run of `nsteps` steps (HOT_START_TIME before the start, after the end or between
 // two steps, or without HOT_START_OUTPUT_FILE; a first automatic hot start after the last step).
@@ -42,6 +45,8 @@ void write_cell_outputs_ascii(Model& m);
 // After the new state became the old one, before the clock advances: a statistics sample at each
 // multiple of the interval within the window, and the statistics datasets at its end.
 void sim_stats(Model& m, Reporter& rep);
+// After the new state became the old one: the maximum envelopes take in the state the step left.
+void update_envelopes(Model& m);
 // Last of the step, after the clock advanced: the single and the automatic hot starts.
 void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep);
 
@@ -99,6 +104,13 @@ HotstartFileSize expected_auto_hotstart_size(const Model& m, int nsteps);
 void zarn_stress_output(const Model& m, double t_hours, std::span<const float> values, Reporter& rep);
 // The water level's folder followed by "rad_stress".
 std::string wave_stress_output_path(const Settings& s);
+
+// --- Envelope file ---------------------------------------------------------------------------------
+// Writes the envelopes as they stand at model time `hours` into the MAXIMUM_ENVELOPES_OUTPUT file,
+// replacing it whole (written beside it, then renamed, so a reader never meets half a file): with
+// the water level at its output times and at the end of the run. A file that cannot be written
+// is reported as a warning; the run goes on.
+void write_envelopes(const Model& m, double hours, Reporter& rep);
 
 // --- Pieces shared with tests --------------------------------------------------------------------
 // The 16-character exponent form of an observation value: "  0.12345678E+01".

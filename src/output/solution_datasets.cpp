@@ -197,6 +197,38 @@ CellValue bed_depth(const Model& m, int i)
     return {static_cast<float>(depth)};
 }
 
+// The cohesive datasets of a cohesive run, at the path of their card or, without one, beside the
+// bed depth.
+bool cohesive_on(const Model& m)
+{
+    return !m.transport.cohesive.record.c.empty();
+}
+
+std::string beside_bed_depth(const Model& m, const std::string& path, const char* name)
+{
+    if (!path.empty()) return path;
+    const std::string& bed = m.settings.global_morphology_output.path;
+    const std::size_t slash = bed.rfind('/');
+    return (slash == std::string::npos ? std::string{} : bed.substr(0, slash + 1)) + name;
+}
+
+// The suspended mud as a mass concentration (mg/l = g/m3), every cell, wet or dry: a drying flat
+// shows the mud its last water held.
+CellValue cohesive_concentration(const Model& m, int i)
+{
+    const float c = m.transport.cohesive.record.c(i);
+    if (std::isnan(c)) return nan_value();
+    return {static_cast<float>(1000.0 * m.settings.sediment_density * c)};
+}
+
+// The bed shear stress of the last transport interval (N/m2), of currents and waves together.
+CellValue cohesive_bed_stress(const Model& m, int i)
+{
+    const float tau = m.transport.cohesive.tau(i);
+    if (std::isnan(tau)) return nan_value();
+    return {tau};
+}
+
 bool always(const Model&)
 {
     return true;
@@ -204,39 +236,62 @@ bool always(const Model&)
 
 const std::array<SolutionDataset, 13> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
-     [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level},
+     [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
+     "water_surface_height_above_reference_datum", "water level above the datum"},
     // Its NaN is the water level's, reported there.
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", nullptr, DatasetKind::scalar, 0.0f,
      [](const Model& m) { return m.settings.output_wetdry_info; },
-     [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity},
+     [](const Model& m) { return water_level_folder(m) + "Wet_Dry_Activity"; }, wet_dry_activity, "wet", "1", nullptr,
+     "wet (1) or dry (0)"},
     {OutputGroupName::wse, "GLBL_SALT_CONC_OUTPUT", "SALT CONC", DatasetKind::scalar, no_value,
-     [](const Model& m) { return m.settings.calc_salinity; }, salinity_path, salinity},
+     [](const Model& m) { return m.settings.calc_salinity; }, salinity_path, salinity, "salinity", "1e-3",
+     "sea_water_salinity", "depth-averaged salinity (ppt)"},
     {OutputGroupName::wse, "GLBL_EDDY_VISCOSITY_OUTPUT", "EDDY VISCOSITY", DatasetKind::scalar, no_value,
      [](const Model& m) { return m.outputs.group(OutputGroupName::eddy).active; }, eddy_viscosity_path,
-     eddy_viscosity},
+     eddy_viscosity, "eddy_viscosity", "m2 s-1", nullptr, "horizontal eddy viscosity"},
     // Written whenever pressure forcing runs (its cards given, and the gridded wind it needs).
     {OutputGroupName::wse, "PRESSURE", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.forcing.pressure.on; },
-     [](const Model&) { return std::string("Datasets/Simulation/PressureFld"); }, pressure_head},
+     [](const Model&) { return std::string("Datasets/Simulation/PressureFld"); }, pressure_head,
+     "pressure_head", "m", nullptr, "atmospheric pressure as a head of water (absolute)"},
     {OutputGroupName::vel, "GLOBAL_VELOCITY_OUTPUT", "VELOCITY", DatasetKind::vector, no_value, always,
-     [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity},
+     [](const Model& m) { return m.settings.global_velocity_output.path; }, velocity, "velocity", "m s-1", nullptr,
+     "velocity of the west and south faces along the grid's axes"},
     // Its NaN is the velocity's, reported there.
     {OutputGroupName::vel, "VEL_MAG_OUTPUT", nullptr, DatasetKind::scalar, no_value,
      [](const Model& m) { return m.settings.vel_mag_output.path != "NONE"; },
-     [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude},
+     [](const Model& m) { return m.settings.vel_mag_output.path; }, velocity_magnitude, "velocity_magnitude",
+     "m s-1", nullptr, "magnitude of the west-face and south-face velocities"},
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
-     equilibrium_concentration, concentration_path, equilibrium_concentration_value},
+     equilibrium_concentration, concentration_path, equilibrium_concentration_value, "sediment_concentration",
+     "kg m-3", nullptr, "sediment concentration: the transport rate over the water flux"},
     {OutputGroupName::trans, "GLBL_CONCENTRATION_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
-     net_scheme, [](const Model& m) { return m.settings.glbl_concentration_output.path; }, net_concentration},
+     net_scheme, [](const Model& m) { return m.settings.glbl_concentration_output.path; }, net_concentration,
+     "sediment_concentration", "kg m-3", nullptr, "suspended part of the non-equilibrium total load"},
     {OutputGroupName::trans, "GLBL_CONC_CAPAC_OUTPUT", "CAPACITY", DatasetKind::scalar, no_value, net_scheme,
-     [](const Model& m) { return m.settings.glbl_conc_capac_output.path; }, net_capacity},
+     [](const Model& m) { return m.settings.glbl_conc_capac_output.path; }, net_capacity, "sediment_capacity",
+     "kg m-3", nullptr, "suspended part of the non-equilibrium transport capacity"},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
-     always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate},
+     always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate,
+     "sediment_transport_rate", "mm2 s-1", nullptr, "total sediment transport rate, volume of solids per unit width"},
     {OutputGroupName::vel, "WIND_SPATIAL", "VELOCITY", DatasetKind::vector, no_value,
      [](const Model& m) { return m.settings.wind_field; },
-     [](const Model&) { return std::string("Datasets/Simulation/WndStressFld"); }, wind_stress},
+     [](const Model&) { return std::string("Datasets/Simulation/WndStressFld"); }, wind_stress, "wind_stress",
+     "m2 s-2", nullptr, "kinematic wind stress at the cell centre"},
     {OutputGroupName::morph, "GLOBAL_MORPHOLOGY_OUTPUT", "BED DEPTH", DatasetKind::scalar, no_value, always,
-     [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth},
+     [](const Model& m) { return m.settings.global_morphology_output.path; }, bed_depth, "bed_depth", "m", nullptr,
+     "bed depth below the datum"},
+    {OutputGroupName::morph, "GLBL_COHES_CONC_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     cohesive_on,
+     [](const Model& m) {
+         return beside_bed_depth(m, m.settings.glbl_cohes_conc_output.path, "Cohesive_Concentration");
+     },
+     cohesive_concentration, "cohesive_concentration", "mg l-1", nullptr, "suspended cohesive sediment concentration"},
+    {OutputGroupName::morph, "GLBL_COHES_TBMAX_OUTPUT", "TBMAX", DatasetKind::scalar, no_value, cohesive_on,
+     [](const Model& m) {
+         return beside_bed_depth(m, m.settings.glbl_cohes_tbmax_output.path, "Cohesive_Max_Bed_Stress");
+     },
+     cohesive_bed_stress, "cohesive_bed_stress", "N m-2", nullptr, "bed shear stress of the cohesive sediment"},
 }};
 
 } // namespace

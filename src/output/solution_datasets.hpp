@@ -32,6 +32,13 @@ struct SolutionDataset {
     bool (*enabled)(const Model&);              // written in this run
     std::string (*path)(const Model&);          // path from the file root
     CellValue (*value)(const Model&, int cell); // value of a computational cell
+    // How readers of other formats describe it (the NetCDF export): a variable name, the units of
+    // the values as written (UDUNITS form), a CF standard name where one fits, and a long name.
+    // Null where nothing better than the dataset's own path can be said.
+    const char* variable = nullptr;
+    const char* units = nullptr;
+    const char* standard_name = nullptr;
+    const char* long_name = nullptr;
 };
 
 // Every solution dataset, in the order they are written within a group.

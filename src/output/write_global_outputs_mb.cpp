@@ -110,6 +110,8 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
         }
         nan = write_group(m, rep, name, t, clock - tol) || nan;
         group.k = std::min(group.k + 1, group.n);
+        // The envelopes go out with the water level, so that they are never older than it.
+        if (name == OutputGroupName::wse) write_envelopes(m, clock, rep);
     }
     if (nan) stop_for_nan(rep);
 }

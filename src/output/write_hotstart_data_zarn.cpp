@@ -41,6 +41,16 @@ bool always(const Model&)
     return true;
 }
 
+bool envelopes_on(const Model& m)
+{
+    return m.outputs.envelopes.on;
+}
+
+template <std::size_t k> void envelope_values(const Model& m, std::vector<float>& values)
+{
+    cell_values(m.outputs.envelopes.*envelope_fields[k].values, values);
+}
+
 // The state of the flow, first in the file.
 const std::array<HotstartDataset, 6> flow_datasets = {{
     {"DEPTH", always, [](const Model& m, std::vector<float>& v) { cell_values(m.cells.depth, v); }},
@@ -52,11 +62,15 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 }};
 
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
-// their subsystems provide them, before "SALT.CONC"; "PARMS" is last.
-const std::array<HotstartDataset, 4> later_datasets = {{
+// their subsystems provide them, before "SALT.CONC"; the maximum envelopes, when the run keeps
+// them; "PARMS" is last.
+const std::array<HotstartDataset, 11> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
+    // The suspended mud (volume fraction) of a cohesive run.
+    {"COHES.CONC", [](const Model& m) { return !m.transport.cohesive.record.c.empty(); },
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.cohesive.record.c, v); }},
     // The load of the non-equilibrium scheme at the end of its last interval.
     {"NET.CONC",
      [](const Model& m) {
@@ -65,6 +79,12 @@ const std::array<HotstartDataset, 4> later_datasets = {{
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.net.Ctn, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
+    {envelope_fields[0].hotstart, envelopes_on, envelope_values<0>},
+    {envelope_fields[1].hotstart, envelopes_on, envelope_values<1>},
+    {envelope_fields[2].hotstart, envelopes_on, envelope_values<2>},
+    {envelope_fields[3].hotstart, envelopes_on, envelope_values<3>},
+    {envelope_fields[4].hotstart, envelopes_on, envelope_values<4>},
+    {envelope_fields[5].hotstart, envelopes_on, envelope_values<5>},
     {"PARMS", always,
      [](const Model& m, std::vector<float>& v) {
          v = parms_values(run_counters(m), parms_layout(m.settings));

@@ -16,6 +16,10 @@ namespace ktz {
 enum class FaceDiffusivity {
     smaller, // the smaller of the two: no mixing across a face next to a dry cell (kd 0 there)
     mean,    // their mean
+    // Their mean between two cells that both mix; none across a face next to a cell whose
+    // coefficient is 0 (a dry cell): an explicit diffusion into the film of a drying cell would
+    // overshoot, its volume being far smaller than the face's depth suggests.
+    mean_where_both_mix,
 };
 
 struct ScalarRecord {

@@ -15,8 +15,10 @@ template <FaceDiffusivity rule> float face_kd(float kd_minus, float kd_plus)
 {
     if constexpr (rule == FaceDiffusivity::smaller)
         return std::min(kd_minus, kd_plus);
-    else
+    else if constexpr (rule == FaceDiffusivity::mean)
         return (kd_minus + kd_plus) * 0.5f;
+    else
+        return kd_minus > 0.0f && kd_plus > 0.0f ? (kd_minus + kd_plus) * 0.5f : 0.0f;
 }
 
 // The fluxes of the west and south faces of every computational cell, advective and diffusive.
@@ -155,10 +157,13 @@ void advect_and_diffuse(ScalarRecord& r, const Model& m, double interval)
     // One team; the loops are separated by the barriers at the end of each of them.
     #pragma omp parallel
     {
-        if (r.face_diffusivity == FaceDiffusivity::smaller)
-            cell_face_fluxes<FaceDiffusivity::smaller>(r, m, interval);
-        else
-            cell_face_fluxes<FaceDiffusivity::mean>(r, m, interval);
+        switch (r.face_diffusivity) {
+        case FaceDiffusivity::smaller: cell_face_fluxes<FaceDiffusivity::smaller>(r, m, interval); break;
+        case FaceDiffusivity::mean: cell_face_fluxes<FaceDiffusivity::mean>(r, m, interval); break;
+        case FaceDiffusivity::mean_where_both_mix:
+            cell_face_fluxes<FaceDiffusivity::mean_where_both_mix>(r, m, interval);
+            break;
+        }
         #pragma omp single
         ghost_face_fluxes(r, m.cells, interval);
         update_concentrations(r, m, interval);
@@ -211,6 +216,8 @@ CarriedScalars carried_scalars(Model& m)
     CarriedScalars carried;
     if (m.settings.calc_salinity)
         carried.records[static_cast<std::size_t>(carried.count++)] = &m.salinity.record;
+    if (!m.transport.cohesive.record.c.empty())
+        carried.records[static_cast<std::size_t>(carried.count++)] = &m.transport.cohesive.record;
     return carried;
 }
 

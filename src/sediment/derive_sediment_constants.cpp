@@ -11,6 +11,9 @@
 // morphology interval a whole number of transport intervals, at least one (a shorter card, the
 // default 0 included, means every transport interval).
 //
+// Cohesive sediment: the cohesive cards in the transport's units (cohesive_constants), from the
+// control file or the cohesive card file alike.
+//
 // Start of the morphology: MORPH_START_TIME, or with CALC_MORPH_DURING_RAMP ON the start of the
 // run (transport during the ramp) and OFF the end of the ramp. Before it the bed stays as it is.
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "model/model.hpp"
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
+#include "sediment/cohesive.hpp"
 #include "sediment/sediment.hpp"
 
 namespace ktz {
@@ -96,6 +100,7 @@ void derive_sediment_constants(Model& m, Reporter& rep)
     k.watanabe_factor = s.a_coefficient_watanabe / (rho * gravity);
 
     set_acceleration(s, rep);
+    if (s.sed_trans_formulation == FORMULATION_COHES) m.transport.cohesive.constants = cohesive_constants(s);
 
     check_interval(s.sed_tran_calc_interval, "SED_TRAN_CALC_INTERVAL");
     check_interval(s.morph_update_interval, "MORPH_UPDATE_INTERVAL");

@@ -3,6 +3,8 @@
 #include "sediment/formulations.hpp"
 
 #include "model/model.hpp"
+#include "scalar/scalar_transport.hpp"
+#include "sediment/cohesive.hpp"
 #include "sediment/sediment.hpp"
 
 namespace ktz {
@@ -48,6 +50,38 @@ const TransportFormulation net = {
     "NET", initialize_net, nullptr, noneqfast, net_morphology, nullptr,
 };
 
+// Cohesive sediment: no bed load; the suspended mud sums its face flows every step and, per
+// transport interval, exchanges with the bed, moves, and leaves the exchange in dh. When the bed
+// moves the water volumes follow it (the concentration stays: the water the bed displaces leaves
+// the model with its mud, as it leaves the continuity balance).
+void cohesive_each_step(Model& m)
+{
+    accumulate_face_flows(m.transport.cohesive.record, m);
+}
+
+void cohesive_interval(Model& m, Reporter&)
+{
+    const double interval = m.transport.sed_elapsed;
+    st_cohesive(m);
+    st_hardbottom_cohes(m);
+    update_cohes_conc(m, interval);
+    cohesive_bed_change(m, interval);
+}
+
+void cohesive_morphology(Model& m, Reporter&)
+{
+    st_morphology(m);
+    // The water over the moved bed, at the level of this step's end.
+    const Cells& c = m.cells;
+    CellArray<double>& vol = m.transport.cohesive.record.vol;
+    for (int i = 1; i <= c.ncells; ++i)
+        vol(i) = (c.depth(i) + m.hydro.etan(i)) * c.dx(i) * c.dy(i);
+}
+
+const TransportFormulation cohesive = {
+    "COHES", initialize_cohesive, cohesive_each_step, cohesive_interval, cohesive_morphology, nullptr,
+};
+
 } // namespace
 
 const TransportFormulation* transport_formulation(int code)
@@ -55,6 +89,7 @@ const TransportFormulation* transport_formulation(int code)
     switch (code) {
     case FORMULATION_WATANABE: return &watanabe;
     case FORMULATION_NET: return &net;
+    case FORMULATION_COHES: return &cohesive;
     default: return nullptr;
     }
 }

@@ -6,6 +6,7 @@
 // the porosity. Ghost cells take their donors' new depths and levels.
 #include "model/model.hpp"
 #include "sediment/sediment.hpp"
+#include "structures/structures.hpp"
 
 namespace ktz {
 
@@ -14,8 +15,7 @@ void st_morphology(Model& m)
     Cells& c = m.cells;
     Hydro& h = m.hydro;
     Transport& t = m.transport;
-    for (const RubbleMoundCell& mound : m.structures.rm_cells)
-        t.dh(mound.cell) = t.dh(mound.cell) / mound.porosity;
+    spread_over_open_volume(m.structures, t.dh);
 
     const double scale = m.settings.morph_accel_factor * m.settings.sediment_porosity;
     const double shallowest = 0.1 * m.settings.drying_depth;

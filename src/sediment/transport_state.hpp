@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/cell_array.hpp"
+#include "sediment/cohesive_state.hpp"
 
 namespace ktz {
 
@@ -104,6 +105,8 @@ struct Transport {
     NetRecords net; // the non-equilibrium scheme
 
     SedimentConstants constants;
+    // Cohesive sediment (FORMULATION_COHES): sized only in a cohesive run.
+    Cohesive cohesive;
     // The formulation chosen by SED_TRANS_FORMULATION, or nullptr when none computes transport.
     const TransportFormulation* formulation = nullptr;
 };

@@ -158,8 +158,23 @@ void set_up_rubble_mounds(Model& m, Reporter& rep)
             h.eta(k) = h.etan(k) = h.eta(i);
         }
     }
-    // The hard-bottom depth of a mound cell follows its new bed, and the cell volumes of salinity
-    // and cohesive sediment its new water column: they are set here once those subsystems keep them.
+    // The non-erodible layer of a mound cell lies at its new bed.
+    Transport& t = m.transport;
+    for (const RubbleMoundCell& mound : st.rm_cells)
+        for (std::size_t j = 0; j < t.hardbottom_cells.size(); ++j)
+            if (t.hardbottom_cells[j] == mound.cell) {
+                t.hardbottom_depth[j] = c.depth(mound.cell);
+                // The non-equilibrium scheme's copy, per cell.
+                if (!t.net.hb_depth_net.empty()) t.net.hb_depth_net(mound.cell) = c.depth(mound.cell);
+            }
+    // The water a transported scalar is held in: the mound cell's new water column.
+    for (ScalarRecord* record : {&m.salinity.record, &m.transport.cohesive.record}) {
+        if (record->vol.empty()) continue;
+        for (const RubbleMoundCell& mound : st.rm_cells) {
+            const int i = mound.cell;
+            record->vol(i) = (h.etan(i) + c.depth(i)) * c.dx(i) * c.dy(i);
+        }
+    }
     set_totdepth_and_wet(m);
 }
 

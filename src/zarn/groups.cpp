@@ -80,6 +80,50 @@ int zr_open_property_group(const Object& group, Group& properties)
     return zr_open_group(group, core::kind_properties, properties);
 }
 
+namespace {
+
+// The dataset groups under `group` (its path from the listed object is `prefix`), depth first.
+void collect_dataset_groups(hid_t group, const std::string& prefix, int depth, std::vector<DatasetEntry>& entries)
+{
+    // Links may form loops; real files are a few levels deep.
+    if (depth > 32) return;
+    H5G_info_t info;
+    if (H5Gget_info(group, &info) < 0) return;
+    const hsize_t count = info.nlinks;
+    for (hsize_t k = 0; k < count; ++k) {
+        const ssize_t length = H5Lget_name_by_idx(group, ".", H5_INDEX_NAME, H5_ITER_INC, k, nullptr, 0, H5P_DEFAULT);
+        if (length <= 0) continue;
+        std::string name(static_cast<std::size_t>(length) + 1, '\0');
+        if (H5Lget_name_by_idx(group, ".", H5_INDEX_NAME, H5_ITER_INC, k, name.data(), name.size(), H5P_DEFAULT) < 0)
+            continue;
+        name.resize(static_cast<std::size_t>(length));
+        // Datasets (not groups) do not open as groups and are passed over.
+        core::GroupId child(H5Gopen2(group, name.c_str(), H5P_DEFAULT));
+        if (!child.valid()) continue;
+        const std::string path = prefix.empty() ? name : prefix + "/" + name;
+        std::string kind;
+        if (core::has_attribute(child.get(), "Grouptype") &&
+            core::read_string_attribute(child.get(), "Grouptype", kind) == ok &&
+            (kind == core::kind_scalar || kind == core::kind_vector)) {
+            entries.push_back({path, kind == core::kind_vector});
+            continue;
+        }
+        collect_dataset_groups(child.get(), path, depth + 1, entries);
+    }
+}
+
+} // namespace
+
+int list_dataset_groups(const Object& parent, std::vector<DatasetEntry>& entries)
+{
+    return core::run(parent.shared_messages(), [&] {
+        entries.clear();
+        core::Quiet quiet;
+        collect_dataset_groups(parent.id(), "", 0, entries);
+        return ok;
+    });
+}
+
 int read_attribute_int(const Object& object, std::string_view name, int& value)
 {
     return core::run(object.shared_messages(),

@@ -218,6 +218,18 @@ int zr_read_property_float(const Object& group, std::string_view name, std::span
 int zr_calendar_to_julian(int era, int year, int month, int day, int hour, int minute, int second,
                           double& julian);
 
+// --- Listing (for tools that read whatever a file holds) -------------------------------------------
+
+// A dataset group found in a file: its path relative to the object listed and whether it is a
+// "DATASET VECTOR" (else a "DATASET SCALAR").
+struct DatasetEntry {
+    std::string path;
+    bool vector = false;
+};
+// Every dataset group under `parent`, at any depth, in the order of their names (a dataset group
+// is not searched further). Groups whose "Grouptype" cannot be read are passed over.
+int list_dataset_groups(const Object& parent, std::vector<DatasetEntry>& entries);
+
 // --- Attributes (readers for tools and tests) -----------------------------------------------------
 
 // Reads a one-element attribute: -4201 for the wrong type class, -4304 when not one element.

@@ -409,34 +409,35 @@ TEST(ControlFile, SedimentRunsNeedTheCardsOfTheirFormulation)
     }
 }
 
-TEST(CohesiveCardFile, ReadsConvertsAndChecksItsValues)
+// The cohesive card file sets its own defaults and reads its values as given (the transport set-up
+// converts them, as it does those of the control file); without sediment transport it is noted
+// and the cohesive transport is off.
+TEST(CohesiveCardFile, ReadsItsValuesAndChoosesTheFormulation)
 {
     const test::TempDir dir;
     Settings s;
     s.control_dir = dir.path().string() + "/";
     s.calc_sediment_transport = true;
-    dir.write("cohesive_transport.ktcards",
-              "COHESIVE_E 3.6\nCOHESIVE_WS_MAX 2\nGLOBAL_COHES_CONC_OUTPUT 'Datasets/c/conc'\n");
+    dir.write("cohesive_transport.ktcards", "COHESIVE_E 3.6\nCOHESIVE_WS_MAX 2\n"
+                                            "GLOBAL_COHES_CONC_OUTPUT 'Datasets/c/conc'\n"
+                                            "COHES_FLOW_BC_INPUT mud.txt\nEND_PARAMETERS\n");
     Reporter rep = Reporter::capturing();
     read_cohesive_card_file(s, rep);
     EXPECT_EQ(s.sed_trans_formulation, FORMULATION_COHES);
-    EXPECT_FLOAT_EQ(s.cohesive_e, 1.0e-6f);     // 3.6 per hour in per second
-    EXPECT_FLOAT_EQ(s.cohesive_ws_max, 0.002f); // mm/s in m/s
-    EXPECT_FLOAT_EQ(s.cohesive_conc_peak, 300.0f / 2.65e6f);
-    EXPECT_FLOAT_EQ(s.cohesive_conc_max, 1.0e6f / 2.65e6f - 300.0f / 2.65e6f);
+    EXPECT_EQ(s.cohesive_e, 3.6f);
+    EXPECT_EQ(s.cohesive_ws_max, 2.0f);
+    EXPECT_EQ(s.cohesive_tcrit_erosion, 1.2f); // the card file's defaults
+    EXPECT_EQ(s.cohesive_tcrit_deposition, 0.8f);
+    EXPECT_EQ(s.cohesive_conc_peak, 300.0f);
+    EXPECT_EQ(s.cohesive_conc_max, 1.0e6f);
     EXPECT_EQ(s.glbl_cohes_conc_output.name, "conc");
+    EXPECT_TRUE(s.cohes_flow_bc);
+    EXPECT_EQ(s.cohes_flow_bc_input, s.control_dir + "mud.txt") << "beside the control file";
     EXPECT_TRUE(contains(rep.diag_text(), " found and read in cohesive input file\n"));
 
     Settings off;
     off.control_dir = s.control_dir;
-    dir.write("cohesive_transport.ktcards", "COHESIVE_CONC_PEAK 2000000\n");
-    try {
-        read_cohesive_card_file(off, rep);
-        FAIL() << "no stop";
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.diag_text, " COHESIVE ERROR: c_peak cannot be greater than c_max");
-        EXPECT_FALSE(e.diag_to_console);
-    }
+    read_cohesive_card_file(off, rep);
     EXPECT_EQ(off.sed_trans_formulation, FORMULATION_NONE);
     EXPECT_TRUE(contains(rep.diag_text(), " cohesive transport will not be simulated\n"));
 }

@@ -28,6 +28,7 @@
 #include "output_basin.hpp"
 #include "support/sediment_basin.hpp"
 #include "support/run_folder.hpp"
+#include "support/working_folder.hpp"
 
 namespace ktz {
 namespace {
@@ -40,8 +41,11 @@ constexpr const char* trans = "Datasets/Solution/trans";
 constexpr const char* morph = "Datasets/Solution/morph";
 
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-Model configured_basin(const std::filesystem::path& dir, double duration_hours, bool moving_bed = false)
+enum class Bed { fixed, sand, mud };
+
+Model configured_basin(const std::filesystem::path& dir, double duration_hours, Bed bed = Bed::fixed)
 {
+    const bool moving_bed = bed != Bed::fixed;
     Model m = test::output_basin();
     Settings& s = m.settings;
     s.hydro_timestep = dt;
@@ -66,12 +70,31 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours, 
         // Watanabe transport every 7 steps, the bed moved every 2 transport intervals: the hot start
         // at 1 hour (after step 360) falls inside both intervals, with the bed change of the
         // transport at step 357 not yet applied.
-        test::set_up_sediment(m, [](Settings& t) {
-            t.theta_critical = 0.0;
-            t.bed_load_scale_factor = 1000.0;
-            t.sed_tran_calc_interval = 70.0;
-            t.morph_update_interval = 140.0;
-        });
+        if (bed == Bed::sand) {
+            test::set_up_sediment(m, [](Settings& t) {
+                t.theta_critical = 0.0;
+                t.bed_load_scale_factor = 1000.0;
+                t.sed_tran_calc_interval = 70.0;
+                t.morph_update_interval = 140.0;
+            });
+        } else {
+            // Cohesive sediment every 6 steps, the bed moved every 2 transport intervals: the hot
+            // start at 1 hour falls at the end of both (the face flows summed within an unfinished
+            // interval are not part of a hot-start file). Muddy water over a bed the currents
+            // erode, sped up a thousand times.
+            test::set_up_sediment(m, [](Settings& t) {
+                t.sed_trans_formulation = FORMULATION_COHES;
+                t.cohesive_e = 500.0f;
+                t.cohesive_tcrit_erosion = 0.01f;
+                t.cohesive_tcrit_deposition = 0.005f;
+                t.cohesive_ws_max = 0.5f;
+                t.morph_accel_factor = 1000.0;
+                t.sed_tran_calc_interval = 60.0;
+                t.morph_update_interval = 120.0;
+            });
+            for (int i = 1; i <= m.cells.ncells; ++i)
+                m.transport.cohesive.record.c(i) = static_cast<float>((50.0 + 10.0 * (i % 7)) / 2.65e6);
+        }
         s.global_trans_rate_output = {s.solution_file, trans, "trans"};
         s.global_morphology_output = {s.solution_file, morph, "morph"};
         s.trans_out_times_list = 1;
@@ -225,13 +248,13 @@ TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
     test::TempDir split_dir;
     Reporter rep = Reporter::capturing();
 
-    Model whole = configured_basin(whole_dir.path(), 2.0, true);
+    Model whole = configured_basin(whole_dir.path(), 2.0, Bed::sand);
     set_up(whole, rep);
     run(whole, rep);
 
     const std::string hot = split_dir.file("hot.h5");
     {
-        Model first = configured_basin(split_dir.path(), 1.0, true);
+        Model first = configured_basin(split_dir.path(), 1.0, Bed::sand);
         first.settings.hot_start_output = true;
         first.settings.hot_start_output_file = hot;
         first.settings.hot_start_time = 1.0;
@@ -246,7 +269,7 @@ TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
     const std::vector<float> bed = test::read_dataset(hot, "HotstartInfo/BED").values;
     EXPECT_NE(*std::max_element(bed.begin(), bed.end()), 0.0f);
 
-    Model second = configured_basin(split_dir.path(), 1.0, true);
+    Model second = configured_basin(split_dir.path(), 1.0, Bed::sand);
     second.settings.initial_startup_file = hot;
     set_up(second, rep);
     EXPECT_EQ(second.transport.sed_elapsed, 30.0f);
@@ -276,6 +299,63 @@ TEST(Continuation, HotStartedRunWithAMovingBedEndsWhereTheUninterruptedRunEnds)
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t g = 0; g < a.size(); ++g)
         EXPECT_NEAR(b[g], a[g], 1.0e-6) << "bed depth of grid cell " << g + 1 << " at 2 hours";
+}
+
+// The mud of a cohesive run continues too: its concentration ("COHES.CONC") and the bed change
+// not yet applied come back from the hot-start file, and the second hour ends where the
+// uninterrupted run's does, in the water, on the bed and in the cohesive observation files.
+TEST(Continuation, HotStartedCohesiveRunEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    std::unique_ptr<Model> whole;
+    {
+        // The cohesive observation files go to the working folder.
+        test::WorkingFolder folder(whole_dir.path());
+        whole = std::make_unique<Model>(configured_basin(whole_dir.path(), 2.0, Bed::mud));
+        set_up(*whole, rep);
+        run(*whole, rep);
+    }
+
+    test::WorkingFolder folder(split_dir.path());
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, Bed::mud);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+        EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/PARMS").values.size(), 9u);
+        const std::vector<float> mud = test::read_dataset(hot, "HotstartInfo/COHES.CONC").values;
+        const std::vector<float>& c = first.transport.cohesive.record.c.raw();
+        EXPECT_EQ(mud, std::vector<float>(c.begin() + 1, c.end()));
+    }
+    Model second = configured_basin(split_dir.path(), 1.0, Bed::mud);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    run(second, rep);
+
+    const Cohesive& a = whole->transport.cohesive;
+    const Cohesive& b = second.transport.cohesive;
+    double deepened = 0.0, raised = 0.0;
+    for (int i = 1; i <= whole->cells.ncells; ++i) {
+        ASSERT_NEAR(b.record.c(i), a.record.c(i), 1.0e-6 * a.record.c(i) + 1.0e-12f) << "cell " << i;
+        ASSERT_NEAR(second.transport.dh(i), whole->transport.dh(i), 1.0e-12) << "cell " << i;
+        ASSERT_NEAR(second.cells.depth(i), whole->cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.hydro.eta(i), whole->hydro.eta(i), 1.0e-6) << "cell " << i;
+        deepened = std::max(deepened, whole->cells.depth(i) - whole->cells.initial_depth(i));
+        raised = std::max(raised, whole->cells.initial_depth(i) - whole->cells.depth(i));
+    }
+    EXPECT_GT(deepened, 1.0e-5) << "the currents eroded";
+    EXPECT_GT(raised, 1.0e-5) << "the mud settled";
+    expect_same_observations_after(whole_dir.path(), split_dir.path(), 1.0,
+                                   {"cohesive_conc.txt", "cohesive_tau.txt"}, 1.0e-4);
+    const char* mud_path = "Datasets/Solution/Cohesive_Concentration";
+    EXPECT_EQ(test::read_dataset(second.settings.solution_file, mud_path).times, hourly_quarters);
 }
 
 // --- The program: continuations made with control files ------------------------------------------

@@ -217,9 +217,11 @@ TEST(BedChange, MorphologyMovesTheBedAndKeepsAFilmOfWater)
     m.transport.dh(1) = 0.1;  // deposition: 0.1 * 2 / 0.65 m
     m.transport.dh(2) = -0.2; // erosion
     m.transport.dh(3) = 3.0;  // would leave land: the level keeps a film of a tenth of the drying depth
+    // Cell 2 lies in a rubble mound of porosity 0.5: only its pores take the change, twice as high.
+    m.structures.rm_cells.push_back(RubbleMoundCell{2, 0.5f, 0.0f, 0.0f});
     st_morphology(m);
     EXPECT_DOUBLE_EQ(m.cells.depth(1), 5.0 - 0.1 * 2.0 / 0.65);
-    EXPECT_DOUBLE_EQ(m.cells.depth(2), 5.0 + 0.2 * 2.0 / 0.65);
+    EXPECT_DOUBLE_EQ(m.cells.depth(2), 5.0 + 0.2 / double(0.5f) * 2.0 / 0.65);
     const double bed3 = 5.0 - 3.0 * 2.0 / 0.65;
     EXPECT_DOUBLE_EQ(m.cells.depth(3), bed3);
     EXPECT_DOUBLE_EQ(m.hydro.etan(3), double(0.1f) * 0.05 - bed3);

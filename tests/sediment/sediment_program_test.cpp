@@ -1,10 +1,12 @@
 // Sediment transport in the program: a tidal bay run from a control file with Watanabe transport
 // writes its transport rates and bed depths to the solution file and the observation files, says
-// at which intervals it moves the bed, and a hard-bottom dataset that cannot be read stops it.
+// at which intervals it moves the bed, and a hard-bottom dataset that cannot be read stops it; with
+// a cohesive card file the bay's mud goes to its datasets and observation files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "boundary/boundary_file_writer.hpp"
@@ -95,6 +97,52 @@ TEST(SedimentProgram, ATidalBayWritesItsTransportAndBed)
     ASSERT_EQ(qsx.size(), 7u);
     EXPECT_EQ(qsx[0], " time(hrs)      2     10");
     EXPECT_EQ(test::lines_of(run->file("site_qsy.txt")).size(), 7u);
+}
+
+// The same bay with mud: a cohesive card file beside the control file makes the transport
+// cohesive. The tide stirs the mud up; the solution file gets its concentration (mg/l) and bed
+// stress at the morphology times, the observation cells cohesive_conc.txt and cohesive_tau.txt.
+TEST(SedimentProgram, AMuddyBayWritesItsConcentrationAndBedStress)
+{
+    const auto run = tidal_bay();
+    std::ofstream(run->file("cohesive_transport.ktcards"))
+        << "COHESIVE_E 5000\nCOHESIVE_TCRIT_EROSION 0.001\nCOHESIVE_TCRIT_DEPOSITION 0.0005\n"
+           "GLOBAL_COHES_CONC_OUTPUT 'Datasets/Solution/mud'\n"
+           "GLOBAL_COHES_TBMAX_OUTPUT 'Datasets/Solution/mud_stress'\nEND_PARAMETERS\n";
+    run->write_control("bay.ktcards", bay_cards +
+                                          "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
+                                          "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                                          "TIME_LIST_1 1 0.0 1.0 0.5\n"
+                                          "MORPH_OUT_TIMES_LIST 1\n"
+                                          "ELEV_OBS_CELLS_BEGIN\n 2\n 10\nELEV_OBS_CELLS_END\n"
+                                          "TIME_SERIES_INCREMENT 600\n"
+                                          "ETA_TIME_SERIES_OUTPUT site.dat\n");
+    const test::ProcessResult r = run->run("bay.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_FALSE(contains(r.console, "not part of this version")) << r.console;
+    EXPECT_TRUE(contains(r.console, "  Cohesive Sediment Transport")) << r.console;
+
+    const std::string solution = run->file("bay_sol.h5");
+    const test::StoredDataset mud = test::read_dataset(solution, "Datasets/Solution/mud", 1);
+    EXPECT_EQ(mud.times, (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(mud.values, std::vector<float>(32, 0.0f)) << "clear water at the start";
+    float most = 0.0f;
+    for (float v : test::read_dataset(solution, "Datasets/Solution/mud", 3).values) {
+        EXPECT_GE(v, 0.0f);
+        most = std::max(most, v);
+    }
+    EXPECT_GT(most, 0.0f) << "the tide stirred up mud";
+    float stress = 0.0f;
+    for (float v : test::read_dataset(solution, "Datasets/Solution/mud_stress", 2).values)
+        stress = std::max(stress, v);
+    EXPECT_GT(stress, 0.001f) << "above the critical stress of erosion somewhere";
+
+    for (const char* name : {"cohesive_conc.txt", "cohesive_tau.txt"}) {
+        const std::vector<std::string> lines = test::lines_of(run->file(name));
+        ASSERT_EQ(lines.size(), 7u) << name;
+        EXPECT_EQ(lines[0], " time(hrs)      2     10");
+    }
 }
 
 TEST(SedimentProgram, AHardBottomDatasetThatCannotBeReadStopsTheRun)

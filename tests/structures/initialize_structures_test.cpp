@@ -123,6 +123,21 @@ TEST(InitializeStructures, MoundCellsTakeTheBaseDepthAndTheColdStartLevel)
     }
 }
 
+// A mound cell's non-erodible layer lies at its new bed, and the water a salinity record holds
+// there is the cell's new water column; other cells keep theirs.
+TEST(InitializeStructures, HardBottomAndSalinityVolumeFollowTheMoundsBed)
+{
+    Model m = with_mound({grid_id(2, 2)}, 3.0f);
+    const int mound = cell(m, 2, 2), open = cell(m, 3, 2);
+    m.transport.hardbottom_cells = {mound, open};
+    m.transport.hardbottom_depth = {5.0, 5.0};
+    m.salinity.record.vol.resize(m.cells.ncells_all, 1.0);
+    set_up(m);
+    EXPECT_EQ(m.transport.hardbottom_depth, (std::vector<double>{3.0, 5.0}));
+    EXPECT_EQ(m.salinity.record.vol(mound), 3.0 * 100.0 * 100.0);
+    EXPECT_EQ(m.salinity.record.vol(open), 1.0);
+}
+
 TEST(InitializeStructures, MoundCardsThatCannotBeComputedStop)
 {
     struct Case {

@@ -310,6 +310,8 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
     EXPECT_EQ(s.time_series_increment, 600);
     EXPECT_FALSE(s.tidal_harmonic_constants);
     EXPECT_EQ(s.starting_jdate, "00000") << "no --start, no start date";
+    // The envelopes are on, in a file of their own.
+    EXPECT_EQ(s.maximum_envelopes_output, "basin_max.h5");
 }
 
 // Greenwich phases write the harmonic-constants card and the block as given, names and all, with
@@ -578,6 +580,60 @@ TEST(ControlFileOfACase, WindAndPressureCardsReadBackInTheRunFolder)
               std::string::npos)
         << message;
     EXPECT_FALSE(std::filesystem::exists(dir.file("run3")));
+}
+
+
+// The coordinate reference system goes into the run folder as NAME.prj: the raster's own .prj as
+// it stands, or the WKT of --crs; one that cannot place a grid in metres is refused.
+TEST(CasePlan, KeepsTheRastersProjectionOrTheOneGiven)
+{
+    const test::TempDir dir;
+    write_file(dir.file("bay.asc"), "ncols 3\nnrows 2\nxllcorner 412000\nyllcorner 5760000\ncellsize 100\n"
+                                    "4 4 4\n5 5 5\n");
+    const std::string utm = "PROJCS[\"WGS_1984_UTM_Zone_31N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+                            "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+                            "0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+                            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\","
+                            "0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+    CaseOptions o;
+    o.raster = dir.file("bay.asc");
+    o.folder = dir.file("run");
+    o.name = "bay";
+    o.duration = 1.0;
+
+    EXPECT_EQ(plan_case(o).prj, "") << "no .prj, no --crs: no projection";
+    write_file(dir.file("bay.prj"), utm);
+    CasePlan plan = plan_case(o);
+    EXPECT_EQ(plan.prj, utm);
+    write_run_folder(o, plan);
+    std::ifstream kept(dir.file("run/bay.prj"));
+    std::string line;
+    std::getline(kept, line);
+    EXPECT_EQ(line, utm);
+
+    o.crs = "EPSG:25831";
+    plan = plan_case(o);
+    EXPECT_NE(plan.prj.find("ETRS_1989_UTM_Zone_31N"), std::string::npos) << plan.prj;
+    EXPECT_EQ(plan.prj_source, "--crs EPSG:25831");
+
+    const struct {
+        std::string crs;
+        std::string prj;
+        std::string message;
+    } refused[] = {
+        {"EPSG:4326", "", "not a projected one"},
+        {"EPSG:999999", "", "not a coordinate reference system PROJ can read"},
+        {"EPSG:2227", "", "the projection's unit is not the metre"}, // California zone 3, US feet
+        {"", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+             "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]",
+         "bay.prj, line 1: the coordinate reference system is not a projected one"},
+    };
+    for (const auto& c : refused) {
+        o.crs = c.crs;
+        if (!c.prj.empty()) write_file(dir.file("bay.prj"), c.prj);
+        const std::string message = error_of([&] { plan_case(o); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.crs << "\n" << message;
+    }
 }
 
 } // namespace

@@ -194,6 +194,21 @@ TEST(Options, CommandLineAndOptionsFilesWithLaterValuesWinning)
     EXPECT_EQ(o.duration, 1.5) << "the command line after --options overrides it";
     ASSERT_EQ(o.observe.size(), 1u);
     EXPECT_EQ(o.observe[0].y, -20.5);
+
+    EXPECT_EQ(parse_command_line({"--crs", "EPSG:32631", "run"}).crs, "EPSG:32631");
+
+    // The start in one word or two.
+    for (const std::vector<std::string>& start :
+         {std::vector<std::string>{"--start", "2024-12-31T23", "run"}, {"--start", "2024-12-31", "23:00", "run"},
+          {"--start", "2024-12-31T23:00", "run"}}) {
+        const CaseOptions dated = parse_command_line(start);
+        ASSERT_TRUE(dated.start.has_value());
+        EXPECT_EQ(dated.start->year, 2024);
+        EXPECT_EQ(dated.start->month, 12);
+        EXPECT_EQ(dated.start->day, 31);
+        EXPECT_EQ(dated.start->hour, 23.0);
+        EXPECT_EQ(dated.folder, "run");
+    }
 }
 
 TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
@@ -218,6 +233,7 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
          "--tide: the constituent M2 is given twice"},
         {{"--tide-phases", "utc"}, "--tide-phases: needs start or greenwich, found \"utc\""},
         {{"--start", "2024-02-30", "06:00"}, "--start: needs a calendar date YYYY-MM-DD, found \"2024-02-30\""},
+        {{"--start", "2023-02-29T00"}, "--start: needs a calendar date YYYY-MM-DD, found \"2023-02-29\""},
         {{"--start", "15/03/2024", "06:00"}, "--start: needs a date YYYY-MM-DD, found \"15/03/2024\""},
         {{"--start", "2070-01-01", "0"}, "--start: needs a year from 1969 to 2068"},
         {{"--start", "2024-03-15", "25:00"}, "--start: needs a time HH:MM from 00:00 to 23:59, found \"25:00\""},
@@ -239,6 +255,7 @@ TEST(Options, MistakesNameTheOptionWhereItStandsAndTheText)
         {{"--morph-accel", "0.5"}, "--morph-accel: needs a number of 1 or more, found \"0.5\""},
         {{"--avalanching", "yes"}, "--avalanching: needs on or off, found \"yes\""},
         {{"--threshold", "0.05"}, "--threshold: needs grain or none, found \"0.05\""},
+        {{"--crs", "32631"}, "--crs: needs an authority and a code such as EPSG:32631, found \"32631\""},
     };
     for (const auto& c : cases) {
         const std::string message = error_of([&] { parse_command_line(c.args); });
@@ -290,7 +307,7 @@ TEST(Options, HelpDescribesEveryOptionWithAnExample)
           "--morph-start", "--porosity", "--slope-coefficient", "--avalanching", "--repose-angle", "--salinity",
           "--boundary-salinity", "--salinity-interval", "--rain", "--runoff", "--wind", "--oceanweather",
           "--pressure", "--name", "--force", "--options", "--help", "--tide-phases", "--start", "--time-zone",
-          "--nodal-update"}) {
+          "--nodal-update", "--crs"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("Example: --tide south M2 0.5 0"), std::string::npos);

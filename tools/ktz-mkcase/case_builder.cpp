@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "crs.hpp"
 #include "boundary/boundary_kernels.hpp"
 #include "forcing/forcing_file_writer.hpp"
 #include "forcing/oceanweather.hpp"
@@ -387,6 +388,8 @@ std::string oceanweather_pressure_name(const CaseOptions& o)
 {
     return o.name + ".pre";
 }
+std::string envelope_file_name(const CaseOptions& o) { return o.name + "_max.h5"; }
+std::string prj_file_name(const CaseOptions& o) { return o.name + ".prj"; }
 
 CasePlan plan_case(const CaseOptions& o)
 {
@@ -453,6 +456,32 @@ CasePlan plan_case(const CaseOptions& o)
     }
 
     p.atmosphere = plan_atmosphere(o);
+    // The coordinate reference system: --crs, or the .prj file GIS programs keep beside a raster.
+    // Either must be a projection in metres, as the raster's coordinates become the grid's.
+    if (!o.crs.empty()) {
+        try {
+            p.prj = exporter::prj_text_of(o.crs);
+        } catch (const std::runtime_error& e) {
+            fail(o.crs_origin, e.what());
+        }
+        p.prj_source = "--crs " + o.crs;
+    } else if (!o.raster.empty()) {
+        const fs::path prj = fs::path(o.raster).replace_extension(".prj");
+        if (fs::exists(prj)) {
+            std::ifstream in(prj);
+            std::stringstream text;
+            text << in.rdbuf();
+            try {
+                exporter::describe_crs(text.str(), prj.string());
+            } catch (const std::runtime_error& e) {
+                fail(Origin{prj.string(), 1}, std::string(e.what()).substr(prj.string().size() + 2) +
+                                                  "; give the raster in a projection, or --crs");
+            }
+            p.prj = text.str();
+            p.prj_source = prj.string();
+        }
+    }
+
     p.courant_timestep = !o.timestep;
     p.timestep = o.timestep ? *o.timestep : courant_timestep(b);
     plan_boundary_salinity(o, p);
@@ -585,7 +614,9 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
       << "GLOBAL_VELOCITY_OUTPUT " << sol << " \"" << kVelocityDataset << "\"\n"
       << "TIME_LIST_1 1 0 " << number(o.duration) << " " << number(o.output_every) << "\n"
       << "WSE_OUT_TIMES_LIST 1\n"
-      << "VEL_OUT_TIMES_LIST 1\n";
+      << "VEL_OUT_TIMES_LIST 1\n"
+      << "\n! Highest level, depth and speed of every cell over every step, and when\n"
+      << "MAXIMUM_ENVELOPES_OUTPUT \"" << envelope_file_name(o) << "\"\n";
     if (o.sediment.on) sediment_cards(o, c);
     if (!plan.observe.empty()) {
         c << "\n! Observation cells: obs_eta.txt, obs_u.txt, obs_v.txt"
@@ -647,6 +678,13 @@ void write_run_folder(const CaseOptions& o, const CasePlan& plan)
     write_grid_zarn((temp.path() / grid_file_name(o)).string(), grid_spec(o, plan.bathymetry));
     if (!plan.strings.empty()) write_boundaries(o, plan, temp.path());
     write_atmosphere(o, plan, temp.path());
+    if (!plan.prj.empty()) {
+        std::ofstream out(temp.path() / prj_file_name(o));
+        out << plan.prj;
+        if (plan.prj.back() != '\n') out << '\n';
+        out.close();
+        if (!out) throw InputError((temp.path() / prj_file_name(o)).string() + ": cannot be written");
+    }
     const auto write_text = [&](const char* name, const std::string& text) {
         std::ofstream out(temp.path() / name);
         out << text;
@@ -733,9 +771,18 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
           << count_of(static_cast<std::size_t>(a.pressure_snapshots), "snapshot") << " over "
           << number(a.pressure_last_hours) << " h\n";
     if (!plan.observe.empty()) d << "  observing   " << count_of(plan.observe.size(), "cell") << "\n";
+    if (o.start) {
+        char when[32];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d", o.start->year, o.start->month, o.start->day);
+        d << "  starts      " << when << ", hour " << number(o.start->hour)
+          << (o.time_zone ? std::string(" UTC") + signed_hours(*o.time_zone) : std::string()) << "\n";
+    }
+    d << "  projection  " << (plan.prj.empty() ? "none (no .prj beside the raster, no --crs)" : "from " + plan.prj_source)
+      << "\n";
     d << "  files       " << kControlFileName << ", " << grid_file_name(o)
       << (plan.strings.empty() ? "" : ", " + boundary_file_name(o)) << (o.salinity ? std::string(", ") + kSalinityFileName : "")
-      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName);
+      << (plan.rain.empty() ? "" : std::string(", ") + kRainFileName)
+      << (plan.prj.empty() ? "" : ", " + prj_file_name(o));
     if (a.wind_curve) d << ", " << wind_curve_file_name(o);
     if (a.oceanweather) d << ", " << oceanweather_wind_name(o) << ", " << oceanweather_nodes_name(o);
     if (a.pressure) d << ", " << oceanweather_pressure_name(o);

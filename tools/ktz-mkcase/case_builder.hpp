@@ -45,6 +45,8 @@ struct CasePlan {
     std::vector<double> rain;             // net records of the rainfall file: rain (m) of each hour
     std::vector<double> evaporation;      // ... and its evaporation (m)
     AtmospherePlan atmosphere;
+    std::string prj;                      // the coordinate reference system as NAME.prj holds it, or empty
+    std::string prj_source;               // where it came from: the raster's .prj file or --crs
 };
 
 // The hours of rain a run needs: the model applies the record of hour k in the first step that
@@ -79,6 +81,8 @@ std::string oceanweather_wind_name(const CaseOptions& o);  // NAME.win, NAME.xy,
 std::string oceanweather_nodes_name(const CaseOptions& o); //   (--oceanweather, --pressure)
 std::string oceanweather_pressure_name(const CaseOptions& o);
 inline constexpr const char* kWindCurveGroup = "Wind/Curve";
+std::string envelope_file_name(const CaseOptions& o);  // NAME_max.h5: the maximum envelopes
+std::string prj_file_name(const CaseOptions& o);       // NAME.prj: the coordinate reference system
 inline constexpr const char* kControlFileName = "ktz2d.ktcards";
 inline constexpr const char* kSalinityFileName = "salinity_transport.ktcards"; // beside the control file
 inline constexpr const char* kRainFileName = "rainfall.txt";

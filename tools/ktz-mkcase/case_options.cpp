@@ -30,6 +30,8 @@ struct Option {
     std::vector<const char*> values;
     const char* help;
     std::function<void(CaseOptions&, const std::vector<Word>&)> store;
+    // When set and true of the first value, the option takes that one word only (a short form).
+    bool (*one_word_form)(const Word&) = nullptr;
 };
 
 [[noreturn]] void refuse(const Word& w, const std::string& option, const std::string& problem)
@@ -235,8 +237,23 @@ const std::vector<Option>& option_table()
          }},
         {"--start", {"DATE", "TIME"},
          "Date and time of the start of the run, YYYY-MM-DD (1969 to 2068) and HH:MM or hours\n"
-         "(6.5), on the clock of --time-zone. Example: --start 2024-03-15 06:30",
-         [](CaseOptions& o, const std::vector<Word>& v) { o.start = start_date(v[0], v[1]); }},
+         "(6.5), on the clock of --time-zone; or in one word, YYYY-MM-DDTHH or YYYY-MM-DDTHH:MM.\n"
+         "Example: --start 2024-03-15 06:30, --start 2024-03-15T06",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             if (v.size() == 2) {
+                 o.start = start_date(v[0], v[1]);
+                 return;
+             }
+             // The one-word form: the date, a "T", the time.
+             const std::size_t t = v[0].text.find('T');
+             Word date = v[0];
+             Word time = v[0];
+             date.text = v[0].text.substr(0, t);
+             time.text = v[0].text.substr(t + 1);
+             if (time.text.size() == 2) time.text += ":00";
+             o.start = start_date(date, time);
+         },
+         [](const Word& w) { return w.text.find('T') != std::string::npos; }},
         {"--time-zone", {"HOURS"},
          "With --tide-phases greenwich: hours by which the clock of --start is ahead of UTC\n"
          "(default 0, UTC; -5 for UTC-5). Example: --time-zone -5",
@@ -391,6 +408,18 @@ const std::vector<Option>& option_table()
          "Interval of the observation time series (s, default 600). Example: --observe-every 300",
          [](CaseOptions& o, const std::vector<Word>& v) {
              o.observe_every = whole(v[0], "--observe-every", 1, 100000000);
+         }},
+        {"--crs", {"EPSG:N"},
+         "The coordinate reference system of the raster's coordinates, a projection in metres\n"
+         "(default: the raster's .prj file, when it has one). It goes into the run folder as\n"
+         "NAME.prj, from which ktz-export and ktz-plot place the maps. Example: --crs EPSG:32631",
+         [](CaseOptions& o, const std::vector<Word>& v) {
+             const std::string& code = v[0].text;
+             const std::size_t colon = code.find(':');
+             if (colon == std::string::npos || colon == 0 || colon + 1 == code.size())
+                 refuse(v[0], "--crs", "needs an authority and a code such as EPSG:32631, found " + in_quotes(code));
+             o.crs = code;
+             o.crs_origin = v[0].origin;
          }},
         {"--threads", {"N"},
          "Threads of the model's parallel loops (default: the model's own, 1). Example: --threads 2",
@@ -560,7 +589,8 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
             fail(w.origin, problem);
         }
         std::vector<Word> values;
-        for (std::size_t v = 0; v < option->values.size(); ++v) {
+        const bool one_word = option->one_word_form && k + 1 < words.size() && option->one_word_form(words[k + 1]);
+        for (std::size_t v = 0; v < (one_word ? 1 : option->values.size()); ++v) {
             if (k + 1 + v >= words.size() || words[k + 1 + v].text.rfind("--", 0) == 0) {
                 std::string wanted;
                 for (const char* name : option->values) wanted += std::string(" ") + name;

@@ -132,6 +132,10 @@ struct CaseOptions {
         bool option_given = false;          // any sediment option, --sediment or another
     } sediment;
 
+    // The coordinate reference system of the case.
+    std::string crs;                    // an authority code (EPSG:32631); empty: the raster's .prj, if any
+    Origin crs_origin;
+
     // The run folder.
     std::string name = "case";          // base of the file names
     bool force = false;                 // replace an existing run folder

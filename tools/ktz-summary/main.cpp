@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "control/control_file.hpp"
+#include "grid/grid.hpp"
+#include "model/fatal_error.hpp"
+#include "model/model.hpp"
 #include "model/program_options.hpp"
+#include "output/zarn_helpers.hpp"
 #include "model/reporter.hpp"
 #include "model/settings.hpp"
 #include "model/text_tools.hpp"
@@ -18,9 +22,10 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ktz-summary RUN_FOLDER [CONTROL_FILE]\n"
     "Reads the control file (default ktz2d.ktcards) of a finished run in RUN_FOLDER and\n"
-    "prints the output times, the highest water level, the highest current speed, the\n"
-    "wet cells at the last output and, with a moving bed, the deepest scour and the\n"
-    "thickest deposit, read from the run's solution file.\n"
+    "prints the output times, the highest water level and current speed (where and when:\n"
+    "from the envelopes of every step when the run kept them, else from the output times),\n"
+    "the wet cells at the last output, with a moving bed the deepest scour and the thickest\n"
+    "deposit, and a warning when the run did not reach its end.\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
@@ -60,9 +65,48 @@ int main(int argc, char** argv)
         const ktz::summary::SolutionSummary summary =
             ktz::summary::summarise_solution(s.solution_file, s.global_water_level_output.path,
                                              s.global_velocity_output.path, bed ? s.global_morphology_output.path : "");
-        const int water = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
+        ktz::summary::SummaryContext context;
+        context.water_cells = ktz::summary::count_water_cells(s.grid_file, s.grid_cell_types);
+
+        // Where cells lie, as the model maps the grid.
+        ktz::Model model;
+        model.settings = s;
+        bool have_grid = false;
+        try {
+            ktz::count_grid_cells_and_d50(model, quiet);
+            ktz::read_grid_zarn(model, quiet);
+            have_grid = true;
+        } catch (const ktz::FatalError&) {
+        }
+        if (have_grid) {
+            context.place = [&model](int g) {
+                const ktz::Cells& c = model.cells;
+                ktz::summary::CellPlace p;
+                p.column = (g - 1) % c.ni + 1;
+                p.row = (g - 1) / c.ni + 1;
+                if (const int i = c.grid_to_cell[static_cast<std::size_t>(g)]; i > 0) {
+                    p.x = c.xc(i);
+                    p.y = c.yc(i);
+                }
+                return p;
+            };
+        }
+        // Dates, when the run has a start date.
+        if (ktz::trim(s.starting_jdate) != "00000") {
+            try {
+                const ktz::RefTime start = ktz::compute_reftime(s);
+                context.date = [start](double hours) { return ktz::summary::date_after(start.julian_day, hours); };
+            } catch (const ktz::FatalError&) {
+            }
+        }
+        ktz::summary::EnvelopeExtremes envelopes;
+        if (!s.maximum_envelopes_output.empty() && fs::exists(s.maximum_envelopes_output)) {
+            envelopes = ktz::summary::summarise_envelopes(s.maximum_envelopes_output);
+            context.envelopes = &envelopes;
+        }
+        context.end_warning = ktz::summary::end_of_run_warning("KTZ_DIAG.TXT");
         std::cout << ktz::summary::format_summary((fs::current_path() / s.solution_file).lexically_normal().string(),
-                                                  summary, water);
+                                                  summary, context);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "ktz-summary: " << error.what() << "\n";

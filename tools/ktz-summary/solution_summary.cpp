@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -68,13 +69,14 @@ SolutionSummary summarise_solution(const std::string& file_name, const std::stri
         if (zarn::zr_read_scalar_values_timestep(level.group, step, values) < 0)
             refuse(file_name, "time step " + std::to_string(step) + " of \"" + level_path + "\" cannot be read");
         int wet = 0;
-        for (const float v : values) {
+        for (const float& v : values) {
             if (v == kNaN) ++s.nan_values;
             if (v == kNoValue || v == kNaN) continue;
             ++wet;
             if (v > s.max_level) {
                 s.max_level = v;
                 s.max_level_time = level.times[static_cast<std::size_t>(step - 1)];
+                s.max_level_cell = static_cast<int>(&v - values.data()) + 1;
             }
         }
         if (step == s.ntimes) s.wet_cells = wet;
@@ -93,6 +95,7 @@ SolutionSummary summarise_solution(const std::string& file_name, const std::stri
                 if (speed > s.max_speed) {
                     s.max_speed = speed;
                     s.max_speed_time = velocity.times[static_cast<std::size_t>(step - 1)];
+                    s.max_speed_cell = static_cast<int>(k / 2) + 1;
                 }
             }
         }
@@ -138,27 +141,138 @@ int count_water_cells(const std::string& grid_file, const std::string& cell_type
     return water;
 }
 
-std::string format_summary(const std::string& file, const SolutionSummary& s, int water_cells)
+EnvelopeExtremes summarise_envelopes(const std::string& file_name)
 {
+    zarn::File file;
+    if (zarn::zr_open_file(file_name, true, file) < 0) refuse(file_name, "cannot be opened as an envelope file");
+    std::vector<zarn::DatasetEntry> entries;
+    zarn::list_dataset_groups(file, entries);
+    auto field = [&](const std::string& name, double& time) {
+        for (const zarn::DatasetEntry& e : entries) {
+            if (e.path.size() < name.size() + 1 || e.path.compare(e.path.size() - name.size() - 1, std::string::npos, "/" + name) != 0)
+                continue;
+            const Dataset d = open_dataset(file, file_name, e.path);
+            std::vector<float> values(static_cast<std::size_t>(d.nvalues));
+            const int last = static_cast<int>(d.times.size());
+            if (zarn::zr_read_scalar_values_timestep(d.group, last, values) < 0)
+                refuse(file_name, "the dataset \"" + e.path + "\" cannot be read");
+            time = d.times.back();
+            return values;
+        }
+        refuse(file_name, "holds no dataset \"" + name + "\"");
+    };
+    EnvelopeExtremes x;
+    double time = 0.0;
+    const std::vector<float> level = field("max_wse", x.covered_until);
+    const std::vector<float> level_time = field("time_max_wse", time);
+    const std::vector<float> speed = field("max_speed", time);
+    const std::vector<float> speed_time = field("time_max_speed", time);
+    x.max_level = -HUGE_VAL;
+    for (std::size_t g = 0; g < level.size(); ++g) {
+        if (level[g] != kNoValue && level[g] > x.max_level) {
+            x.max_level = level[g];
+            x.max_level_cell = static_cast<int>(g) + 1;
+            x.max_level_time = g < level_time.size() ? level_time[g] : 0.0;
+        }
+        if (g < speed.size() && speed[g] != kNoValue && speed[g] > x.max_speed) {
+            x.max_speed = speed[g];
+            x.max_speed_cell = static_cast<int>(g) + 1;
+            x.max_speed_time = g < speed_time.size() ? speed_time[g] : 0.0;
+        }
+    }
+    return x;
+}
+
+std::string date_after(double julian, double hours)
+{
+    // Julian day to the Gregorian calendar (the usual algorithm of Fliegel and Van Flandern), to
+    // the nearest minute.
+    const double minutes_total = std::floor((julian + 0.5) * 1440.0 + hours * 60.0 + 0.5);
+    const long long day_number = static_cast<long long>(std::floor(minutes_total / 1440.0));
+    const int minute_of_day = static_cast<int>(minutes_total - 1440.0 * static_cast<double>(day_number));
+    long long l = day_number + 68569;
+    const long long n = 4 * l / 146097;
+    l = l - (146097 * n + 3) / 4;
+    const long long i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    const long long j = 80 * l / 2447;
+    const long long day = l - 2447 * j / 80;
+    l = j / 11;
+    const long long month = j + 2 - 12 * l;
+    const long long year = 100 * (n - 49) + i + l;
+    const int hour = (minute_of_day / 60) % 24;
+    const int minute = minute_of_day % 60;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02d:%02d", year, month, day, hour, minute);
+    return text;
+}
+
+std::string end_of_run_warning(const std::string& diag_file)
+{
+    std::ifstream in(diag_file);
+    if (!in) return "WARNING: there is no " + diag_file + ": whether the run reached its end is not known";
+    std::string line, error, progress;
+    while (std::getline(in, line)) {
+        if (line.find("END OF SIMULATION AT") != std::string::npos) return "";
+        if (error.empty() && (line.find("ERROR") != std::string::npos || line.find("NaN") != std::string::npos))
+            error = line;
+        if (line.find(" time steps") != std::string::npos) progress = line;
+    }
+    const auto tidy = [](std::string text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first);
+    };
+    if (!error.empty()) return "WARNING: the run did not reach its end; it stopped with: " + tidy(error);
+    return "WARNING: the run did not reach its end (it was stopped, or is still running); " +
+           (progress.empty() ? std::string("it wrote no progress line") : "its last progress line: " + tidy(progress));
+}
+
+std::string format_summary(const std::string& file, const SolutionSummary& s, const SummaryContext& context)
+{
+    const auto where = [&](int grid_cell) {
+        std::string text = "grid cell " + std::to_string(grid_cell);
+        if (context.place && grid_cell > 0) {
+            const CellPlace p = context.place(grid_cell);
+            text += " (column " + std::to_string(p.column) + ", row " + std::to_string(p.row) + "; x " +
+                    number(p.x, "%.1f") + ", y " + number(p.y, "%.1f") + ")";
+        }
+        return text;
+    };
+    const auto when = [&](double hours) {
+        std::string text = number(hours, "%.4g") + " h";
+        const std::string date = context.date ? context.date(hours) : "";
+        return date.empty() ? text : text + " (" + date + ")";
+    };
     std::ostringstream out;
     out << "Solution file  " << file << "\n"
         << "  output times   " << number(s.first_time, "%g") << " to " << number(s.last_time, "%g") << " h ("
         << s.ntimes << " outputs)\n";
-    if (std::isfinite(s.max_level))
-        out << "  highest level  " << number(s.max_level, "%.3f") << " m, at " << number(s.max_level_time, "%g")
-            << " h\n";
-    else
-        out << "  highest level  none: every cell was dry\n";
-    out << "  highest speed  " << number(s.max_speed, "%.3f") << " m/s, at " << number(s.max_speed_time, "%g")
-        << " h\n"
-        << "  wet cells      " << s.wet_cells;
-    if (water_cells >= 0) out << " of " << water_cells << " water cells";
+    const EnvelopeExtremes* env = context.envelopes;
+    if (env && env->max_level_cell > 0) {
+        out << "  highest level  " << number(env->max_level, "%.3f") << " m at " << when(env->max_level_time) << ", "
+            << where(env->max_level_cell) << "\n"
+            << "  highest speed  " << number(env->max_speed, "%.3f") << " m/s at " << when(env->max_speed_time) << ", "
+            << where(env->max_speed_cell) << "\n"
+            << "                 (from the envelopes of every step to " << number(env->covered_until, "%.4g") << " h)\n";
+    } else {
+        if (std::isfinite(s.max_level))
+            out << "  highest level  " << number(s.max_level, "%.3f") << " m at " << when(s.max_level_time) << ", "
+                << where(s.max_level_cell) << "\n";
+        else
+            out << "  highest level  none: every cell was dry\n";
+        out << "  highest speed  " << number(s.max_speed, "%.3f") << " m/s at " << when(s.max_speed_time);
+        if (s.max_speed_cell > 0) out << ", " << where(s.max_speed_cell);
+        out << "\n                 (of the output times)\n";
+    }
+    out << "  wet cells      " << s.wet_cells;
+    if (context.water_cells >= 0) out << " of " << context.water_cells << " water cells";
     out << " at " << number(s.last_time, "%g") << " h\n";
     if (s.bed)
         out << "  bed change     scour up to " << number(s.deepest_scour, "%.3f") << " m, deposits up to "
             << number(s.thickest_deposit, "%.3f") << " m, from " << number(s.bed_first_time, "%g") << " to "
             << number(s.bed_last_time, "%g") << " h\n";
     if (s.nan_values > 0) out << "  WARNING: " << s.nan_values << " values are marked -888: the model met NaN\n";
+    if (!context.end_warning.empty()) out << "  " << context.end_warning << "\n";
     return out.str();
 }
 
