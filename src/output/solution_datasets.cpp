@@ -234,7 +234,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 13> datasets = {{
+const std::array<SolutionDataset, 15> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
      "water_surface_height_above_reference_datum", "water level above the datum"},
