@@ -2,8 +2,8 @@
 //
 // Each case is a closed basin of n x n cells of 10 m, 10 m deep, Manning 0.025, with a Gaussian hump
 // of 0.1 m on the level at its centre, time step 0.5 s, advection and mixing on, no output; with
-// --sediment, Watanabe transport and bed change every k steps (0: the hydrodynamics alone; a
-// negative k: the non-equilibrium scheme, its capacity Lund-RONA's, every -k steps). The
+// --sediment, sediment transport and bed change every k steps (0: the hydrodynamics alone), of the
+// formulation of --formulation (WATANABE, LUND-RONA, A-D or NET; Watanabe by default). The
 // case is prepared once per size in the work folder: the grid file by the grid writer, and the
 // initial state (the hump) as a hot-start file by the model's own hot-start writer. The run then
 // starts the way the program does, from a control file naming the grid and the hot start
@@ -12,7 +12,8 @@
 // Every case runs in a process of its own, so that the peak memory of one case (VmHWM of
 // /proc/self/status, start-up included) is not mixed with another's.
 //
-//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] [--profile] [--dir FOLDER]
+//   ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--formulation WATANABE]
+//             [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
 // (cells x steps / seconds), the peak memory in bytes per cell, the CPU seconds of the loop (all
@@ -58,6 +59,7 @@ struct Options {
     std::vector<int> sizes = {500, 1000};
     std::vector<int> threads = {1, 2};
     std::vector<int> sediment = {0}; // transport intervals in steps; 0: no sediment transport
+    std::string formulation = "WATANABE"; // of the sediment transport: WATANABE, LUND-RONA, A-D or NET
     int steps = 0; // 0: a default per size, about 1e8 cell-updates
     bool profile = false;
     fs::path dir; // work folder of the prepared cases
@@ -82,15 +84,16 @@ std::string grid_name(int n)
 {
     return "basin" + std::to_string(n) + "_grid.h5";
 }
-// A run with sediment transport continues from a hot start that holds the transport state.
-std::string hotstart_name(int n, bool sediment)
+// A run with sediment transport continues from a hot start that holds the transport state of its
+// formulation.
+std::string hotstart_name(int n, bool sediment, const std::string& formulation)
 {
-    return "basin" + std::to_string(n) + (sediment ? "_sed_hot.h5" : "_hot.h5");
+    return "basin" + std::to_string(n) + (sediment ? "_sed_" + formulation + "_hot.h5" : "_hot.h5");
 }
-std::string control_name(int n, int threads, int sediment)
+std::string control_name(int n, int threads, int sediment, const std::string& formulation)
 {
     return "basin" + std::to_string(n) + "_t" + std::to_string(threads) + "_s" + std::to_string(sediment) +
-           ".ktcards";
+           (sediment > 0 ? "_" + formulation : "") + ".ktcards";
 }
 
 // The basin as the grid writer takes it: all water, flat bed.
@@ -108,12 +111,14 @@ ktz::GridSpec basin_grid(int n)
     return g;
 }
 
-// `sediment`: Watanabe transport and bed change every that many steps (0: none; negative: the
-// non-equilibrium scheme every -sediment steps), avalanching on.
-void write_control(const fs::path& dir, int n, int threads, int sediment, bool hot_start)
+// `sediment`: transport of `formulation` and bed change every that many steps (0: none), avalanching
+// on. Lund-RONA, A-D and NET (its capacity Lund-RONA's) over the 0.2 mm sand with their loads
+// unscaled.
+void write_control(const fs::path& dir, int n, int threads, int sediment, const std::string& formulation,
+                   bool hot_start)
 {
     const ktz::GridPaths paths = ktz::grid_paths(basin_grid(1));
-    std::ofstream out(dir / control_name(n, threads, sediment));
+    std::ofstream out(dir / control_name(n, threads, sediment, formulation));
     out << "KTZ-FLOW 3.75\n"
         << "GRID_FILE '" << grid_name(n) << "'\n"
         << "BATHYMETRY_DATASET '" << grid_name(n) << "' '" << paths.bathymetry_dataset << "'\n"
@@ -127,37 +132,32 @@ void write_control(const fs::path& dir, int n, int threads, int sediment, bool h
         << "OPENMP_THREADS " << threads << "\n";
     if (sediment > 0) {
         out << "CALC_SEDIMENT_TRANSPORT ON\n"
-            << "SED_TRANS_FORMULATION WATANABE\n"
+            << "SED_TRANS_FORMULATION " << formulation << "\n"
             << "A_COEFFICIENT_WATANABE 0.5\n"
-            << "THETA_CRITICAL 0.05\n";
-    } else if (sediment < 0) {
-        out << "CALC_SEDIMENT_TRANSPORT ON\n"
-            << "SED_TRANS_FORMULATION NET\n"
+            << "THETA_CRITICAL 0.05\n"
+            << "WATER_TEMPERATURE 15\n"
             << "BED_LOAD_SCALE_FACTOR 1\n"
-            << "SUSP_LOAD_SCALE_FACTOR 1\n";
+            << "SUSP_LOAD_SCALE_FACTOR 1\n"
+            << "CONCENTRATION_PROFILE LUND-RONA\n"
+            << "SED_TRAN_CALC_INTERVAL " << sediment * kTimestep << "\n"
+            << "MORPH_UPDATE_INTERVAL " << sediment * kTimestep << "\n";
     }
-    if (sediment != 0) {
-        out << "SED_TRAN_CALC_INTERVAL " << std::abs(sediment) * kTimestep << "\n"
-            << "MORPH_UPDATE_INTERVAL " << std::abs(sediment) * kTimestep << "\n";
-    }
-    // A hot start of the Watanabe set-up serves the non-equilibrium scheme too: without a saved
-    // load it starts from none.
-    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, sediment != 0) << "'\n";
+    if (hot_start) out << "INITIAL_STARTUP_FILE '" << hotstart_name(n, sediment > 0, formulation) << "'\n";
 }
 
 // The grid file, and the hump as a hot-start file at time 0, written from a cold start of the
 // same grid through the program's start-up.
-void prepare(const fs::path& dir, int n, bool sediment)
+void prepare(const fs::path& dir, int n, bool sediment, const std::string& formulation)
 {
     fs::create_directories(dir);
     fs::current_path(dir);
     if (!fs::exists(grid_name(n))) ktz::write_grid_zarn(grid_name(n), basin_grid(n));
-    write_control(dir, n, 1, sediment ? 1 : 0, false);
+    write_control(dir, n, 1, sediment ? 1 : 0, formulation, false);
 
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, 1, sediment ? 1 : 0)}, m, rep);
+    ktz::start_up({control_name(n, 1, sediment ? 1 : 0, formulation)}, m, rep);
     const ktz::Cells& c = m.cells;
     ktz::Hydro& h = m.hydro;
     const double centre = n * kCellSize / 2.0;
@@ -169,7 +169,7 @@ void prepare(const fs::path& dir, int n, bool sediment)
     }
     for (int k = c.ncells + 1; k <= c.ncells_all; ++k)
         h.eta(k) = h.eta(c.donor_of(k));
-    const std::string hot = hotstart_name(n, sediment);
+    const std::string hot = hotstart_name(n, sediment, formulation);
     ktz::write_hotstart_data_zarn(m, hot + ".part", 0.0, rep);
     fs::rename(hot + ".part", hot);
 }
@@ -197,11 +197,11 @@ long peak_memory_bytes()
 int run_case(const Options& o, int n, int threads, int sediment)
 {
     fs::current_path(o.dir);
-    write_control(o.dir, n, threads, sediment, true);
+    write_control(o.dir, n, threads, sediment, o.formulation, true);
     ktz::Model m;
     std::ostringstream console;
     ktz::Reporter rep(console, nullptr, nullptr);
-    ktz::start_up({control_name(n, threads, sediment)}, m, rep);
+    ktz::start_up({control_name(n, threads, sediment, o.formulation)}, m, rep);
     m.profile.on = o.profile;
     const int steps = o.steps > 0 ? o.steps : default_steps(n);
 
@@ -251,8 +251,8 @@ int run_child(const std::vector<std::string>& args)
 
 void usage()
 {
-    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] [--steps N] "
-              "[--profile] [--dir FOLDER]");
+    std::puts("usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--sediment 0,1,10] "
+              "[--formulation WATANABE|LUND-RONA|A-D|NET] [--steps N] [--profile] [--dir FOLDER]");
 }
 
 } // namespace
@@ -277,6 +277,8 @@ int main(int argc, char** argv)
                 o.threads = int_list(next());
             else if (a == "--sediment")
                 o.sediment = int_list(next());
+            else if (a == "--formulation")
+                o.formulation = next();
             else if (a == "--steps")
                 o.steps = std::stoi(next());
             else if (a == "--profile")
@@ -296,7 +298,7 @@ int main(int argc, char** argv)
             }
         }
         if (prepare_n > 0) {
-            prepare(o.dir, prepare_n, prepare_sediment);
+            prepare(o.dir, prepare_n, prepare_sediment, o.formulation);
             return 0;
         }
         if (case_n > 0) return run_case(o, case_n, case_threads, case_sediment);
@@ -309,8 +311,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
-                "mixing on;\nsed: Watanabe transport and bed change every that many steps (0: none; negative: the "
-                "non-equilibrium scheme every -sed steps)\n");
+                "mixing on;\nsed: %s transport and bed change every that many steps (0: none)\n",
+                o.formulation.c_str());
     std::printf("%-11s %7s %3s %3s %6s %9s %11s %9s %9s\n", "basin", "cells", "thr", "sed", "steps",
                 "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];
@@ -318,10 +320,10 @@ int main(int argc, char** argv)
     for (int n : o.sizes) {
         for (bool sediment : {false, true}) {
             const bool needed = std::any_of(o.sediment.begin(), o.sediment.end(),
-                                            [&](int k) { return (k != 0) == sediment; });
-            if (!needed || fs::exists(o.dir / hotstart_name(n, sediment))) continue;
+                                            [&](int k) { return (k > 0) == sediment; });
+            if (!needed || fs::exists(o.dir / hotstart_name(n, sediment, o.formulation))) continue;
             const std::vector<std::string> args = {self, "--prepare", std::to_string(n), sediment ? "1" : "0",
-                                                   "--dir", o.dir.string()};
+                                                   "--formulation", o.formulation, "--dir", o.dir.string()};
             if (run_child(args) != 0) {
                 std::fprintf(stderr, "ktz_bench: could not prepare the %d x %d basin in %s\n", n, n,
                              o.dir.c_str());
@@ -331,7 +333,8 @@ int main(int argc, char** argv)
         for (int t : o.threads) {
             for (int k : o.sediment) {
                 std::vector<std::string> args = {self, "--case", std::to_string(n), std::to_string(t),
-                                                 std::to_string(k), "--dir", o.dir.string()};
+                                                 std::to_string(k), "--formulation", o.formulation,
+                                                 "--dir", o.dir.string()};
                 if (o.steps > 0) args.insert(args.end(), {"--steps", std::to_string(o.steps)});
                 if (o.profile) args.push_back("--profile");
                 failures += run_child(args) != 0;

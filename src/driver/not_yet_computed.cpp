@@ -28,8 +28,6 @@ template <int Formulation> bool formulation(const Settings& s)
 // run's cards ask for it. A process that joins the time step removes its line.
 // clang-format off
 const NotYetComputed table[] = {
-    {"SED_TRANS_FORMULATION LUND-RONA", "Lund-RONA sediment transport", formulation<FORMULATION_LUND_RONA>},
-    {"SED_TRANS_FORMULATION A-D", "advection-diffusion sediment transport", formulation<FORMULATION_AD>},
     {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on

@@ -315,9 +315,13 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
     read_wave_setup_records(m, hot, k, rep);
 
     if (s.calc_sediment_transport) {
-        // The bed change since the last morphology update. "ADSS.CONC", with each cell's water
-        // volume (eta + depth) dx dy, follows here when that formulation joins the model.
+        // The bed change since the last morphology update.
         restore(m.transport.dh, read_field(hot, open("BED"), "BED", k, cells, true));
+        if (s.sed_trans_formulation == FORMULATION_AD) {
+            // The suspended sediment, in the volumes of the restored levels.
+            restore_concentration(m.transport.suspended.record,
+                                  read_field(hot, open("ADSS.CONC"), "ADSS.CONC", k, cells, true), m);
+        }
         // The suspended mud of a cohesive run, with the volumes of the restored levels.
         if (!m.transport.cohesive.record.c.empty()) {
             restore_concentration(m.transport.cohesive.record,

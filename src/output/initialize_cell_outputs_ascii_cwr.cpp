@@ -48,6 +48,11 @@ float salinity(const Model& m, int i)
 {
     return m.salinity.record.c(i);
 }
+// The advection-diffusion transport's suspended concentration (volume fraction).
+float suspended_concentration(const Model& m, int i)
+{
+    return m.transport.suspended.record.c(i);
+}
 // The suspended mud of a cohesive run as a mass concentration (mg/l), with the run's sediment
 // density, as in the solution file.
 float cohesive_concentration(const Model& m, int i)
@@ -167,8 +172,8 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold);
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold);
         }
-        // The suspended concentration ("_ssed.txt") follows here with the advection-diffusion
-        // transport.
+        if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
+            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold);
 
         if (!m.transport.cohesive.record.c.empty()) {
             set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",

@@ -39,9 +39,21 @@ TransportRate total_transport_rate(const Model& m, int i)
     return {m.transport.qsx(i), m.transport.qsy(i)};
 }
 
+// The advection-diffusion transport carries part of its load in suspension: to the bed load of
+// the cell the suspended transport of its last sweep, the mean of the fluxes (advective and
+// diffusive) through its west and east (south and north) faces per unit width.
+TransportRate bed_and_suspended_transport_rate(const Model& m, int i)
+{
+    const Cells& c = m.cells;
+    const ScalarRecord& r = m.transport.suspended.record;
+    return {m.transport.qsx(i) + 0.5 * (double(r.flux_x(i)) + r.flux_x(c.nce(i))) / c.dy(i),
+            m.transport.qsy(i) + 0.5 * (double(r.flux_y(i)) + r.flux_y(c.ncn(i))) / c.dx(i)};
+}
+
 TransportRateOf sediment_rate_for_statistics(const Model& m)
 {
     if (!m.settings.calc_sediment_transport || m.transport.formulation == nullptr) return nullptr;
+    if (m.settings.sed_trans_formulation == FORMULATION_AD) return bed_and_suspended_transport_rate;
     return total_transport_rate;
 }
 

@@ -132,6 +132,19 @@ CellValue equilibrium_concentration_value(const Model& m, int i)
     return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
 }
 
+// The advection-diffusion transport carries its concentration: rho_s c (kg/m3), wet cells only.
+bool suspended_concentration(const Model& m)
+{
+    return m.settings.sed_trans_formulation == FORMULATION_AD;
+}
+
+CellValue suspended_concentration_value(const Model& m, int i)
+{
+    const float c = m.transport.suspended.record.c(i);
+    if (std::isnan(c)) return nan_value();
+    return {wet_for_output(m, i) ? static_cast<float>(m.settings.sediment_density * c) : no_value};
+}
+
 // The non-equilibrium scheme's load and capacity as mass concentrations (kg/m3) of their
 // suspended part, rho_s x (Ct or Ct*) x rs, in wet cells. Neither can be negative; should one be,
 // the run stops at once with the two factors.
@@ -234,7 +247,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 15> datasets = {{
+const std::array<SolutionDataset, 16> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
      "water_surface_height_above_reference_datum", "water level above the datum"},
@@ -265,6 +278,9 @@ const std::array<SolutionDataset, 15> datasets = {{
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      equilibrium_concentration, concentration_path, equilibrium_concentration_value, "sediment_concentration",
      "kg m-3", nullptr, "sediment concentration: the transport rate over the water flux"},
+    {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     suspended_concentration, concentration_path, suspended_concentration_value, "sediment_concentration",
+     "kg m-3", nullptr, "suspended sediment concentration"},
     {OutputGroupName::trans, "GLBL_CONCENTRATION_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      net_scheme, [](const Model& m) { return m.settings.glbl_concentration_output.path; }, net_concentration,
      "sediment_concentration", "kg m-3", nullptr, "suspended part of the non-equilibrium total load"},

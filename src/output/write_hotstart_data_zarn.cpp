@@ -41,6 +41,11 @@ bool always(const Model&)
     return true;
 }
 
+bool advection_diffusion(const Model& m)
+{
+    return m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_AD;
+}
+
 bool envelopes_on(const Model& m)
 {
     return m.outputs.envelopes.on;
@@ -64,10 +69,13 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
 // their subsystems provide them, before "SALT.CONC"; the maximum envelopes, when the run keeps
 // them; "PARMS" is last.
-const std::array<HotstartDataset, 11> later_datasets = {{
+const std::array<HotstartDataset, 12> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
+    // The suspended concentration of the advection-diffusion transport.
+    {"ADSS.CONC", advection_diffusion,
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.suspended.record.c, v); }},
     // The suspended mud (volume fraction) of a cohesive run.
     {"COHES.CONC", [](const Model& m) { return !m.transport.cohesive.record.c.empty(); },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.cohesive.record.c, v); }},

@@ -216,6 +216,8 @@ CarriedScalars carried_scalars(Model& m)
     CarriedScalars carried;
     if (m.settings.calc_salinity)
         carried.records[static_cast<std::size_t>(carried.count++)] = &m.salinity.record;
+    if (m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_AD)
+        carried.records[static_cast<std::size_t>(carried.count++)] = &m.transport.suspended.record;
     if (!m.transport.cohesive.record.c.empty())
         carried.records[static_cast<std::size_t>(carried.count++)] = &m.transport.cohesive.record;
     return carried;

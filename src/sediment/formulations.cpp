@@ -31,6 +31,59 @@ const TransportFormulation watanabe = {
     "WATANABE", nullptr, nullptr, watanabe_interval, apply_morphology, nullptr,
 };
 
+// Lund-RONA: an equilibrium total load, as Watanabe's.
+void lund_rona_interval(Model& m, Reporter&)
+{
+    st_lundrona(m);
+    st_wet_dry_check(m);
+    if (m.settings.use_avalanching) st_avalanche(m);
+    st_hardbottom(m);
+    st_bed_changes_4(m);
+}
+
+const TransportFormulation lund_rona_formulation = {
+    "LUND-RONA", nullptr, nullptr, lund_rona_interval, apply_morphology, nullptr,
+};
+
+// Advection-diffusion: a suspended concentration of its own, carried by the face flows summed every
+// step; per interval the bed load and the bed exchange, the hard bottom, the concentration, then
+// the bed change of the bed load and of the exchange. The morphology refreshes the volumes.
+void advection_diffusion_setup(Model& m, Reporter&)
+{
+    initialize_advection_diffusion(m);
+}
+
+void advection_diffusion_step(Model& m)
+{
+    accumulate_face_flows(m.transport.suspended.record, m);
+}
+
+void advection_diffusion_interval(Model& m, Reporter&)
+{
+    st_adeq(m);
+    st_wet_dry_check(m);
+    if (m.settings.use_avalanching) st_avalanche(m);
+    st_hardbottom_ad(m);
+    update_adss_conc(m);
+    st_bed_changes_4(m);
+    add_suspended_exchange(m);
+}
+
+void advection_diffusion_morphology(Model& m, Reporter&)
+{
+    st_morphology(m);
+    reset_suspended_volumes(m);
+}
+
+const TransportFormulation advection_diffusion = {
+    "A-D",
+    advection_diffusion_setup,
+    advection_diffusion_step,
+    advection_diffusion_interval,
+    advection_diffusion_morphology,
+    nullptr,
+};
+
 // Non-equilibrium total load: its own records and bed-change rates. The bed moves at each
 // morphology update, and the avalanching of the chosen method follows each bed update, so that
 // the slopes the update made steep relax before the flow sees them.
@@ -88,6 +141,8 @@ const TransportFormulation* transport_formulation(int code)
 {
     switch (code) {
     case FORMULATION_WATANABE: return &watanabe;
+    case FORMULATION_LUND_RONA: return &lund_rona_formulation;
+    case FORMULATION_AD: return &advection_diffusion;
     case FORMULATION_NET: return &net;
     case FORMULATION_COHES: return &cohesive;
     default: return nullptr;

@@ -31,7 +31,7 @@ namespace ktz {
 
 namespace lund_rona_detail {
 inline constexpr double g_single = static_cast<double>(9.81f); // dispersion and grain
-inline constexpr double g = 9.81;                               // mobility numbers and loads
+inline constexpr double g = 9.81;                              // mobility numbers and loads
 } // namespace lund_rona_detail
 
 // --- The grain -------------------------------------------------------------------------------------
@@ -67,8 +67,10 @@ inline double lund_rona_wavelength(double period, double h)
     const double y = omega * omega * h / g_single;
     const double p =
         y * (0.66667 +
-             y * (0.3555 + y * (0.16084 + y * (0.0632 + y * (0.02174 + y * (0.00654 + y * (0.00171 +
-                                                                                         y * (3.9e-4 + y * 1.11e-4))))))));
+             y * (0.3555 +
+                  y * (0.16084 +
+                       y * (0.0632 +
+                            y * (0.02174 + y * (0.00654 + y * (0.00171 + y * (3.9e-4 + y * 1.11e-4))))))));
     return 2.0 * pi / std::sqrt(y * (1.0 / (p + 1.0) + y) / (h * h));
 }
 
@@ -277,7 +279,8 @@ inline double lund_rona_diffusivity(const WaveCurrentStresses& t, double ws, dou
         ec = e / 6.0;
         ew = e / 9.42;
     }
-    const double power = 1.0e-6 * dissipation + ec * ec * ec * t.ustar_c * t.tau_c + ew * ew * ew * t.ustar_w * t.tau_w;
+    const double power =
+        1.0e-6 * dissipation + ec * ec * ec * t.ustar_c * t.tau_c + ew * ew * ew * t.ustar_w * t.tau_w;
     return std::max(1.0e-6, h * std::cbrt(power / rho));
 }
 
@@ -312,7 +315,8 @@ inline double lund_rona_bed_load(double tau_cs, double skin_mean, double skin_ma
 {
     using namespace lund_rona_detail;
     if (!(skin_max > 0.2 * tau_cr)) return 0.0;
-    return std::sqrt(tau_cs / rho) * 12.0 * skin_mean * std::exp(-4.5 * tau_cr / skin_max) / (rho_s - rho) / g;
+    return std::sqrt(tau_cs / rho) * 12.0 * skin_mean * std::exp(-4.5 * tau_cr / skin_max) / (rho_s - rho) /
+           g;
 }
 
 // --- One point -----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the entry points of the formulations in formulations.hpp.
 #include <span>
 
+#include "sediment/lund_rona.hpp"
 #include "sediment/transport_state.hpp"
 
 namespace ktz {
@@ -30,17 +31,40 @@ void update_sedtrans(Model& m, Reporter& rep);
 void update_q_forsedtrans(Model& m);
 // Watanabe's total load from the excess bed shear stress (current, and waves where there are any).
 void st_watanabe(Model& m);
+// The wave heights the Lund-RONA formulas read: the wave field, or with RNST its copy smoothed over
+// wet neighbours; nullptr without waves.
+const float* lund_rona_wave_heights(Model& m);
+// The Lund-RONA physics of cell i: its depth, current, grain size and, where `wave_height` is given,
+// its waves (height at most 0.7 of the depth).
+LundRonaResult lund_rona_at_cell(const Model& m, int i, const float* wave_height);
+// Lund-RONA's equilibrium total load, bed plus suspended, each scaled by its factor.
+void st_lundrona(Model& m);
+// Advection-diffusion: the bed load, the erosion and deposition rates and the diffusivity of the
+// suspended sediment of every wet cell.
+void st_adeq(Model& m);
 // No transport towards a dry neighbour.
 void st_wet_dry_check(Model& m);
 // Extra transport down slopes steeper than the angle of repose.
 void st_avalanche(Model& m);
 // No transport out of a cell that could cut below its hard bottom in this interval.
 void st_hardbottom(Model& m);
+// Advection-diffusion: no bed load and no erosion in a cell that has reached its hard bottom.
+void st_hardbottom_ad(Model& m);
+// Advection-diffusion: the bed exchange of the interval, then the suspended sediment carried and
+// mixed by the flow.
+void update_adss_conc(Model& m);
 // The interval's bed change from the transport rates, into dh: bed-slope correction, divergence,
 // outflow through open sides.
 void st_bed_changes_4(Model& m);
+// Advection-diffusion: the bed's gain from the suspended sediment, deposition less erosion, into dh.
+void add_suspended_exchange(Model& m);
 // Once per morphology interval: dh applied to the depth, dh zeroed, a film of water kept.
 void st_morphology(Model& m);
+// Advection-diffusion, after the bed moved: the volumes of the suspended sediment's record from the
+// new depths and levels.
+void reset_suspended_volumes(Model& m);
+// Advection-diffusion set-up: the record of the suspended sediment (clean water), the rates.
+void initialize_advection_diffusion(Model& m);
 
 // --- The non-equilibrium total-load scheme (NET) ------------------------------------------------
 // Its records, the side codes of the cells without a neighbour and the hard bottom of each cell;

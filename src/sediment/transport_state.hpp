@@ -41,6 +41,15 @@ struct SedimentConstants {
     double watanabe_factor = 0.0;
 };
 
+// The suspended sediment of the advection-diffusion formulation: a depth-mean concentration (volume
+// of solids per volume of water) carried by the flow in its own scalar record, and the exchange with
+// the bed of the last transport interval. Sized only with that formulation.
+struct SuspendedSediment {
+    ScalarRecord record;          // c, its volumes, face flows and fluxes (scalar/scalar_state.hpp)
+    CellArray<float> erosion;     // rate of pick-up from the bed (m/s, volume of solids per area)
+    CellArray<float> deposition;  // rate of settling onto the bed (m/s)
+};
+
 // The non-equilibrium total-load scheme (SED_TRANS_FORMULATION NET): one total-load concentration
 // per cell that lags behind the capacity of the flow. Sized by its set-up for every cell and ghost
 // cell when the scheme is on, empty otherwise. Concentrations are volumes of solids per volume of
@@ -102,6 +111,10 @@ struct Transport {
     float sed_elapsed = 0.0f;   // seconds since the last transport calculation
     float morph_elapsed = 0.0f; // seconds since the last morphology update
 
+    // The wave heights of the Lund-RONA formulas with RNST: the wave field smoothed over wet
+    // neighbours, and the scratch of the passes (sized with the first smoothing).
+    CellArray<float> smoothed_wave_height, smoothing_scratch;
+    SuspendedSediment suspended;
     NetRecords net; // the non-equilibrium scheme
 
     SedimentConstants constants;

@@ -43,7 +43,17 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
          {}},
-        {"non-equilibrium transport on a hard bottom, no avalanching, which is computed",
+        {"Lund-RONA transport", [](Settings& s) {
+             s.calc_sediment_transport = true;
+             s.sed_trans_formulation = FORMULATION_LUND_RONA;
+         },
+         {}},
+        {"advection-diffusion transport", [](Settings& s) {
+             s.calc_sediment_transport = true;
+             s.sed_trans_formulation = FORMULATION_AD;
+         },
+         {}},
+        {"non-equilibrium transport on a hard bottom, no avalanching",
          [](Settings& s) {
              s.calc_sediment_transport = true;
              s.sed_trans_formulation = FORMULATION_NET;
@@ -51,12 +61,6 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
          {}},
-        {"advection-diffusion transport",
-         [](Settings& s) {
-             s.calc_sediment_transport = true;
-             s.sed_trans_formulation = FORMULATION_AD;
-         },
-         {"SED_TRANS_FORMULATION A-D"}},
         {"salinity and rainfall, which are computed",
          [](Settings& s) {
              s.calc_salinity = true;

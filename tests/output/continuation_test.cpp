@@ -41,12 +41,17 @@ constexpr const char* trans = "Datasets/Solution/trans";
 constexpr const char* morph = "Datasets/Solution/morph";
 
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-enum class Bed { fixed, sand, mud };
+// A fixed bed, a sandy bed that Watanabe's transport moves, a muddy one (cohesive transport), or sand
+// in suspension (the advection-diffusion transport).
+enum class Bed { fixed, sand, mud, suspension };
 
 Model configured_basin(const std::filesystem::path& dir, double duration_hours, Bed bed = Bed::fixed)
 {
     const bool moving_bed = bed != Bed::fixed;
-    Model m = test::output_basin();
+    test::BasinSpec desc = test::output_basin_spec();
+    // The suspension needs currents strong enough to stir the sand: a steeper tilt.
+    if (bed == Bed::suspension) desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
+    Model m = test::output_basin(desc);
     Settings& s = m.settings;
     s.hydro_timestep = dt;
     s.duration_run = duration_hours;
@@ -77,6 +82,21 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours, 
                 t.sed_tran_calc_interval = 70.0;
                 t.morph_update_interval = 140.0;
             });
+        } else if (bed == Bed::suspension) {
+            // A fine sand that the sloshing stirs up; transport every 6 steps, so that the hot start
+            // at 1 hour falls between two intervals (the face flows summed within an interval are
+            // not part of a hot start).
+            test::set_up_sediment(m, [](Settings& t) {
+                t.sed_trans_formulation = FORMULATION_AD;
+                t.concentration_profile = 3;
+                t.water_temperature = 15.0;
+                t.bed_load_scale_factor = 10.0;
+                t.susp_load_scale_factor = 10.0;
+                t.sediment_grain_size = 0.06e-3;
+                t.sed_tran_calc_interval = 60.0;
+                t.morph_update_interval = 180.0;
+            });
+            m.cells.d50.fill(0.06e-3);
         } else {
             // Cohesive sediment every 6 steps, the bed moved every 2 transport intervals: the hot
             // start at 1 hour falls at the end of both (the face flows summed within an unfinished
@@ -356,6 +376,54 @@ TEST(Continuation, HotStartedCohesiveRunEndsWhereTheUninterruptedRunEnds)
                                    {"cohesive_conc.txt", "cohesive_tau.txt"}, 1.0e-4);
     const char* mud_path = "Datasets/Solution/Cohesive_Concentration";
     EXPECT_EQ(test::read_dataset(second.settings.solution_file, mud_path).times, hourly_quarters);
+}
+
+// The same with the advection-diffusion transport: the suspension ("ADSS.CONC") carries over the
+// restart with its volumes, and the concentration goes on as in the uninterrupted run.
+TEST(Continuation, HotStartedRunWithSuspendedSedimentEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    Model whole = configured_basin(whole_dir.path(), 2.0, Bed::suspension);
+    set_up(whole, rep);
+    run(whole, rep);
+
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, Bed::suspension);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+    }
+    EXPECT_EQ(test::read_dataset(hot, "HotstartInfo/PARMS").values[5], 0.0f)
+        << "sed_elapsed: the hot start falls between two intervals";
+    const std::vector<float> saved = test::read_dataset(hot, "HotstartInfo/ADSS.CONC").values;
+    // The sloshing has calmed and most of the sand has settled, but some is still up.
+    EXPECT_GT(*std::max_element(saved.begin(), saved.end()), 1.0e-10f) << "sand in suspension";
+
+    Model second = configured_basin(split_dir.path(), 1.0, Bed::suspension);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    run(second, rep);
+
+    const Cells& c = whole.cells;
+    const ScalarRecord& a = whole.transport.suspended.record;
+    const ScalarRecord& b = second.transport.suspended.record;
+    float largest = 0.0f;
+    for (int i = 1; i <= c.ncells; ++i) {
+        // The pick-up is exponential in the stress near the threshold: the rounding of the stored
+        // levels and flows (some 1e-8 m) shows in the fifth digit after an hour.
+        ASSERT_NEAR(b.c(i), a.c(i), 1.0e-3 * a.c(i)) << "cell " << i;
+        ASSERT_NEAR(second.cells.depth(i), whole.cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.transport.dh(i), whole.transport.dh(i), 1.0e-9) << "cell " << i;
+        largest = std::max(largest, a.c(i));
+    }
+    EXPECT_GT(largest, 0.0f) << "still in suspension at the end";
 }
 
 // --- The program: continuations made with control files ------------------------------------------

@@ -211,6 +211,32 @@ TEST_F(StatsBasin, SedimentSumsOfARunWithTransportReadItsRates)
     EXPECT_EQ(quiet.outputs.stats.sediment_rate, nullptr);
 }
 
+// The advection-diffusion transport adds its suspension: the mean flux of the cell's two faces of
+// the last sweep per unit width, here 0.3 m3/s through faces of 100 m
+// through each face to the east, and 0.1 and 0.3 m3/s through the south and north faces.
+TEST_F(StatsBasin, SedimentSumsOfTheAdvectionDiffusionTransportAddItsSuspension)
+{
+    m.settings.calc_sediment_transport = true;
+    m.settings.sed_trans_formulation = FORMULATION_AD;
+    m.transport.formulation = transport_formulation(FORMULATION_AD);
+    m.transport.qsx.resize(m.cells.ncells_all, 2e-5);
+    m.transport.qsy.resize(m.cells.ncells_all, -1e-5);
+    ScalarRecord& r = m.transport.suspended.record;
+    r.flux_x.resize(m.cells.ncells_all, 0.3f);
+    r.flux_y.resize(m.cells.ncells_all, 0.0f);
+    const int wet = test::cell_of(m, test::wet_grid_cell);
+    r.flux_y(wet) = 0.1f;
+    r.flux_y(m.cells.ncn(wet)) = 0.3f;
+    init_sim_stats(m, rep);
+    run_window();
+    const double k = 86400.0 * m.settings.sediment_density;
+    const std::vector<float> net = stored("Sed_Transp-Net", 2);
+    ASSERT_FALSE(net.empty());
+    const int g = test::wet_grid_cell - 1;
+    EXPECT_NEAR(net[2 * g], 3 * k * (2e-5 + 0.3 / 100.0), 1e-5 * k);
+    EXPECT_NEAR(net[2 * g + 1], 3 * k * (-1e-5 + 0.2 / 100.0), 1e-5 * k);
+}
+
 TEST_F(StatsBasin, WindowsThatGiveNothingAreReported)
 {
     // A window between two multiples of the interval takes no sample: its datasets hold no value.

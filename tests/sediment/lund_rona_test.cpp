@@ -17,8 +17,8 @@ struct Expected {
     double qb, qs, zp, cr, uw, eps;
 };
 
-LundRonaPoint point(double height, double period, double dissipation, double u, double h, double d, double phi,
-                    bool ripples)
+LundRonaPoint point(double height, double period, double dissipation, double u, double h, double d,
+                    double phi, bool ripples)
 {
     LundRonaPoint p;
     p.height = height;
@@ -174,7 +174,8 @@ TEST(LundRona, OrbitalVelocityOfLinearWaves)
                 k -= f / df;
             }
             const double exact = 3.141592653589793 * 1.0 / (period * std::sinh(k * h));
-            EXPECT_NEAR(lund_rona_orbital_velocity(1.0, period, h), exact, 1e-3 * exact) << period << " s, " << h;
+            EXPECT_NEAR(lund_rona_orbital_velocity(1.0, period, h), exact, 1e-3 * exact)
+                << period << " s, " << h;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -21,12 +22,13 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// An 8 x 4 bay of 100 m cells, 5 m deep, with a 0.5 m tide on its west edge.
-std::unique_ptr<test::RunFolder> tidal_bay()
+// An 8 x 4 bay of 100 m cells (or of `cell_size`), 5 m deep, with a 0.5 m tide on its west edge.
+std::unique_ptr<test::RunFolder> tidal_bay(double cell_size = 100.0)
 {
     test::BasinSpec desc;
     desc.nx = 8;
     desc.ny = 4;
+    desc.cell_size = cell_size;
     auto run = std::make_unique<test::RunFolder>(desc);
     write_tidal_string(run->file("params.h5"), "Boundaries/Tide", run->column_ids(1, 1, 4));
     return run;
@@ -97,6 +99,69 @@ TEST(SedimentProgram, ATidalBayWritesItsTransportAndBed)
     ASSERT_EQ(qsx.size(), 7u);
     EXPECT_EQ(qsx[0], " time(hrs)      2     10");
     EXPECT_EQ(test::lines_of(run->file("site_qsy.txt")).size(), 7u);
+}
+
+// The same bay ten times larger, whose tide runs at some 0.2 m/s, with Lund-RONA transport and
+// with the advection-diffusion transport, over a fine sand the tide stirs: both move the bed; the
+// suspension of the advection-diffusion transport is the concentration of the solution file
+// (rho_s c), fills "_ssed.txt" at the observation cells and goes into the hot-start file as
+// "ADSS.CONC".
+TEST(SedimentProgram, LundRonaAndAdvectionDiffusionRunFromTheirCards)
+{
+    const struct {
+        const char* formulation;
+        bool suspension;
+    } cases[] = {{"LUND-RONA", false}, {"A-D", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.formulation);
+        const auto run = tidal_bay(1000.0);
+        std::string cards = bay_cards;
+        cards.replace(cards.find("SED_TRANS_FORMULATION WATANABE"), 30,
+                      std::string("SED_TRANS_FORMULATION ") + k.formulation);
+        // The load factors scale the loads and (the larger) the morphology: 1, natural rates.
+        cards.replace(cards.find("BED_LOAD_SCALE_FACTOR 100"), 25, "BED_LOAD_SCALE_FACTOR 1");
+        run->write_control("bay.ktcards", cards +
+                                              "WATER_TEMPERATURE 15\n"
+                                              "SUSP_LOAD_SCALE_FACTOR 1\n"
+                                              "CONCENTRATION_PROFILE LUND-RONA\n"
+                                              "SEDIMENT_GRAIN_SIZE 0.06\n"
+                                              "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
+                                              "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                                              "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+                                              "TIME_LIST_1 1 0.0 1.0 0.5\n"
+                                              "WSE_OUT_TIMES_LIST 1\n"
+                                              "TRANS_OUT_TIMES_LIST 1\n"
+                                              "MORPH_OUT_TIMES_LIST 1\n"
+                                              "ELEV_OBS_CELLS_BEGIN\n 2\n 10\nELEV_OBS_CELLS_END\n"
+                                              "TIME_SERIES_INCREMENT 600\n"
+                                              "ETA_TIME_SERIES_OUTPUT site.dat\n"
+                                              "HOT_START_OUTPUT_FILE bay_hot.h5\n"
+                                              "HOT_START_TIME 1.0\n");
+        const test::ProcessResult r = run->run("bay.ktcards");
+        ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
+        EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+        EXPECT_FALSE(contains(r.console, "not part of this version")) << r.console;
+
+        const std::string solution = run->file("bay_sol.h5");
+        const test::StoredDataset bed = test::read_dataset(solution, "Datasets/Solution/morph", 3);
+        double largest_change = 0.0;
+        for (float v : bed.values)
+            largest_change = std::max(largest_change, std::fabs(double(v) - 5.0));
+        EXPECT_GT(largest_change, 1.0e-6) << "the tide moved the bed";
+        const test::StoredDataset conc = test::read_dataset(solution, "Datasets/Solution/concentration", 2);
+        EXPECT_GT(*std::max_element(conc.values.begin(), conc.values.end()), 0.0f) << "at half an hour";
+
+        EXPECT_EQ(std::filesystem::exists(run->file("site_ssed.txt")), k.suspension);
+        const std::vector<float> saved_conc = [&] {
+            if (!k.suspension) return std::vector<float>{};
+            return test::read_dataset(run->file("bay_hot.h5"), "HotstartInfo/ADSS.CONC").values;
+        }();
+        if (k.suspension) {
+            EXPECT_EQ(test::lines_of(run->file("site_ssed.txt")).size(), 7u);
+            ASSERT_EQ(saved_conc.size(), 32u + 24u) << "every cell and ghost cell";
+            EXPECT_GT(*std::max_element(saved_conc.begin(), saved_conc.end()), 0.0f);
+        }
+    }
 }
 
 // The same bay with mud: a cohesive card file beside the control file makes the transport
