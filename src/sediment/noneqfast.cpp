@@ -361,7 +361,9 @@ void update_cells(Model& m, Reporter& rep)
         u.E = r.D(i) * r.Ct(i) / (si * r.Bst(i));
         u.En = si * sp(0.7f) / r.Dn(i);
         u.S = (cstar - r.Ct(i)) * ws * r.Ast(i);
-        const double ctn = std::max(0.0, u.En * (u.E + u.NY + u.S - u.FX + u.MX - u.GY));
+        // Never negative; a NaN passes (std::max(0.0, NaN) would give 0) to stop the run below.
+        const double update = u.En * (u.E + u.NY + u.S - u.FX + u.MX - u.GY);
+        const double ctn = update < 0.0 ? 0.0 : update;
         r.Ctn(i) = ctn;
         r.bedchange_rate_sum(i) += u.S + u.SBY + u.SBX;
         if (std::isnan(ctn)) net_failure_dump(m, i, u, rep);

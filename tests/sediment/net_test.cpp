@@ -1,19 +1,25 @@
 // The non-equilibrium total-load scheme: clean water picking up its load over the adaptation
 // length, a channel fed at capacity that neither erodes nor deposits, a hard bottom that never
 // erodes, a closed basin whose load and bed together keep their sediment (across a hot start
-// too), a basin at rest that moves nothing, and the same bits on one thread or two.
+// too), a basin at rest that moves nothing, the same bits on one thread or two, and the stop with
+// its dump when the load comes out as not a number.
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "model/constants.hpp"
 #include "model/fatal_error.hpp"
 #include "sediment/net_capacity.hpp"
 #include "support/advance_hydro_step.hpp"
+#include "support/read_dataset.hpp"
 #include "support/sediment_basin.hpp"
+#include "support/temp_dir.hpp"
+#include "support/working_folder.hpp"
 
 namespace ktz {
 namespace {
@@ -188,6 +194,49 @@ TEST(NonEquilibrium, BedChangeIsTheMeanRateOfTheCallsMadeOverTheMorphologyInterv
     }
 }
 
+TEST(NonEquilibrium, ALoadThatIsNotANumberStopsTheRunWithADumpAtTheModelTime)
+{
+    test::TempDir dir;
+    test::WorkingFolder folder(dir.path());
+    Channel ch = channel(12, 0.5, {});
+    Model& m = ch.m;
+    m.cells.datasets_folder = "Datasets";
+    // A continued run, 6.5 hours into the model time at its 30th step of 5 s.
+    m.clock.timehrs = 6.5;
+    m.clock.istep = 30;
+    m.hydro.visc(6) = std::numeric_limits<float>::quiet_NaN();
+    Reporter rep = Reporter::capturing();
+    try {
+        noneqfast(m, rep);
+        FAIL() << "no stop";
+    } catch (const FatalError& e) {
+        // Cell 5 meets the broken diffusivity first, across its east face.
+        EXPECT_EQ(e.console_text, kSeeDiag);
+        EXPECT_NE(e.diag_text.find("not a number at col=5, row=1; the state of the scheme is in last_timestep.h5"),
+                  std::string::npos)
+            << e.diag_text;
+    }
+    for (const char* line : {" Fatal Error:", " Ctn is equal to NaN", " Col 5, Row 1", " MX nan", " M(nce) nan"})
+        EXPECT_NE(rep.console_text().find(line), std::string::npos) << line << " in\n" << rep.console_text();
+
+    // The scheme's fields at the model time; -1 for a NaN, -999 outside the computation.
+    const std::string dump = dir.file("last_timestep.h5");
+    for (const char* name : {"Current_Magnitude", "Water_Depth", "etan", "Capacity", "Concentation", "Advection-X",
+                             "Advection-Y", "Diffusion-X", "Diffusion-Y", "BedSlope-X", "BedSlope-Y"}) {
+        const test::StoredDataset d = test::read_dataset(dump, std::string("Datasets/Simulation/") + name);
+        EXPECT_EQ(d.times, std::vector<double>{6.5}) << name;
+    }
+    const std::vector<float> diffusion = test::read_dataset(dump, "Datasets/Simulation/Diffusion-X").values;
+    const std::vector<float> depth = test::read_dataset(dump, "Datasets/Simulation/Water_Depth").values;
+    ASSERT_EQ(diffusion.size(), static_cast<std::size_t>(m.cells.ncells_grid));
+    for (int g = 1; g <= m.cells.ncells_grid; ++g) {
+        const int i = m.cells.grid_to_cell[static_cast<std::size_t>(g)];
+        const float expected = i == 0 ? -999.0f : i == 6 || i == 7 ? -1.0f : 0.0f;
+        EXPECT_EQ(diffusion[static_cast<std::size_t>(g - 1)], expected) << "grid cell " << g;
+        EXPECT_EQ(depth[static_cast<std::size_t>(g - 1)], i == 0 ? -999.0f : 2.0f) << "grid cell " << g;
+    }
+}
+
 // --- The scheme in the time step --------------------------------------------------------------
 
 // A sloshing basin 1.4 km by 1.1 km with an island, over an undulating bed with a deep pit, that
@@ -301,6 +350,44 @@ TEST(NonEquilibrium, DryCellsCloseTheSchemesFlowsNotTheHydrodynamicOnes)
     for (int i = 1; i <= m.cells.ncells_all; ++i)
         EXPECT_EQ(m.hydro.qx(i), qx(i)) << "cell " << i;
     EXPECT_EQ(m.transport.net.Ctn(5), 0.0);
+}
+
+TEST(NonEquilibrium, EachBedUpdateIsFollowedByTheAvalanchingOfItsMethod)
+{
+    // A pit with slopes of 0.9 in still water, the bed updated every fourth step: nothing moves the
+    // bed in between, and every method relaxes the pit at each update, keeping the bed volume.
+    test::BasinSpec desc;
+    desc.nx = 12;
+    desc.ny = 10;
+    desc.cell_size = 10.0;
+    desc.depth = [](double x, double y) {
+        return std::fabs(x - 55.0) < 10.0 && std::fabs(y - 45.0) < 10.0 ? 14.0 : 5.0;
+    };
+    desc.hydro_timestep = 2.0;
+    for (int method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        Model m = test::sediment_basin(desc, [&](Settings& s) {
+            net_cards(s);
+            s.net_avalanching_method = method;
+            s.sed_tran_calc_interval = 2.0;
+            s.morph_update_interval = 8.0;
+        });
+        const double volume = test::bed_volume(m);
+        for (int update = 1; update <= 2; ++update) {
+            const CellArray<double> before = m.cells.depth;
+            for (int step = 1; step <= 3; ++step) {
+                test::advance_hydro_step(m);
+                for (int i = 1; i <= m.cells.ncells; ++i)
+                    ASSERT_EQ(m.cells.depth(i), before(i)) << "update " << update << ", step " << step;
+            }
+            test::advance_hydro_step(m);
+            double moved = 0.0;
+            for (int i = 1; i <= m.cells.ncells; ++i)
+                moved = std::max(moved, std::fabs(m.cells.depth(i) - before(i)));
+            EXPECT_GT(moved, 1.0e-3) << "update " << update;
+            EXPECT_NEAR(test::bed_volume(m), volume, 1.0e-12 * volume);
+        }
+    }
 }
 
 TEST(NonEquilibrium, OneOrTwoThreadsGiveTheSameBits)
