@@ -6,21 +6,22 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "support/sediment_basin.hpp"
 
 namespace ktz {
 namespace {
 
-Model pit_basin(const std::function<bool(int, int)>& land)
+Model pit_basin(const std::function<bool(int, int)>& land, double pit_x = 55.0, double pit_y = 45.0)
 {
     test::BasinSpec desc;
     desc.nx = 12;
     desc.ny = 10;
     desc.cell_size = 10.0;
     // A pit 14 m deep in a bed 5 m deep: slopes of 0.9 to its sides, tan 30 = 0.577 being allowed.
-    desc.depth = [](double x, double y) {
-        return std::fabs(x - 55.0) < 10.0 && std::fabs(y - 45.0) < 10.0 ? 14.0 : 5.0;
+    desc.depth = [=](double x, double y) {
+        return std::fabs(x - pit_x) < 10.0 && std::fabs(y - pit_y) < 10.0 ? 14.0 : 5.0;
     };
     desc.land = land;
     return test::sediment_basin(desc, [](Settings& s) {
@@ -54,15 +55,24 @@ const struct {
 
 TEST(NetAvalanche, EachMethodRelaxesAPitToTheAngleOfReposeKeepingItsVolume)
 {
-    const std::function<bool(int, int)> layouts[] = {
-        [](int, int) { return false; },
+    const struct {
+        const char* what;
+        std::function<bool(int, int)> land;
+        double pit_x, pit_y;
+    } layouts[] = {
+        {"open water", [](int, int) { return false; }, 55.0, 45.0},
         // Land in a corner and a notch beside the pit: cells whose diagonals are missing.
-        [](int ix, int iy) { return (ix <= 2 && iy <= 2) || (ix == 7 && iy == 6) || (ix == 4 && iy == 3); },
+        {"land beside the pit",
+         [](int ix, int iy) { return (ix <= 2 && iy <= 2) || (ix == 7 && iy == 6) || (ix == 4 && iy == 3); }, 55.0,
+         45.0},
+        // A pit on the south edge: the way to a cell's south-west diagonal can end in the ghost cell
+        // south of its west neighbour, whose bed is the pit's; bed moved there would be lost.
+        {"a pit on the south edge", [](int, int) { return false; }, 55.0, 5.0},
     };
     for (const auto& method : methods) {
-        for (const auto& land : layouts) {
-            SCOPED_TRACE(method.name);
-            Model m = pit_basin(land);
+        for (const auto& layout : layouts) {
+            SCOPED_TRACE(std::string(method.name) + ", " + layout.what);
+            Model m = pit_basin(layout.land, layout.pit_x, layout.pit_y);
             const double tan_r = m.settings.repose_angle;
             const double volume = test::bed_volume(m);
             ASSERT_GT(steepest(m), 1.5 * tan_r);
