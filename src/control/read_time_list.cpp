@@ -13,7 +13,7 @@ long long range_count(const TimeRange& range)
     double quotient = (range.end - range.start) / range.increment;
     if (std::fabs(quotient - std::round(quotient)) < 1.0e-6) quotient = std::round(quotient);
     const double steps = std::trunc(quotient) + 1.0;
-    if (steps < 1.0) return 0;
+    if (!(steps >= 1.0)) return 0; // also a quotient that is not a number
     // Beyond any list that can be held: the caller refuses it before anything is allocated.
     if (steps > 1.0e15) return static_cast<long long>(1.0e15);
     return static_cast<long long>(steps);
@@ -58,11 +58,13 @@ void read_time_list(CardLine& card, TimeList& list)
     const int nranges = card.list_integer("the number of ranges");
     if (nranges < 0) card.fail("the number of ranges " + std::to_string(nranges) + " is negative");
 
-    std::vector<TimeRange> ranges(static_cast<std::size_t>(nranges));
+    // The ranges grow as they are read: the count alone, which a damaged file can make as large as
+    // it likes, allocates nothing.
+    std::vector<TimeRange> ranges;
     long long total = 0;
     for (int k = 0; k < nranges; ++k) {
         const std::string which = " of range " + std::to_string(k + 1);
-        TimeRange& r = ranges[static_cast<std::size_t>(k)];
+        TimeRange& r = ranges.emplace_back();
         r.start = card.list_real("the start" + which);
         r.end = card.list_real("the end" + which);
         r.increment = card.list_real("the increment" + which);

@@ -58,4 +58,7 @@ TEST(ReadTimeList, StopsWhenTheRangesAreIncompleteOrTooMany)
     EXPECT_THROW(read_list({"TIME_LIST_2 2 0 2 1", "HYDRO_TIMESTEP 1.0"}), FatalError);
     EXPECT_THROW(read_list({"TIME_LIST_2 1 0 2"}), FatalError);
     EXPECT_THROW(read_list({"TIME_LIST_2 1 0 1.0e9 1.0e-3"}), FatalError);
+    // A count of ranges far beyond what the lines hold stops at the end of the lines (the count
+    // alone once allocated gigabytes).
+    EXPECT_THROW(read_list({"TIME_LIST_1 222222222 13, 33, 0 8,1"}), FatalError);
 }

@@ -161,6 +161,28 @@ TEST(Envelopes, FileHoldsThemPerGridCellWithNoValueForLandAndCellsNeverWet)
               std::vector<double>{m.clock.timehrs + 1.0});
 }
 
+// A write that fails (here the scratch name is taken by a folder) warns and leaves the last complete
+// file as it was: the run goes on, and what was written before is not lost.
+TEST(Envelopes, AFailedWriteWarnsAndKeepsTheLastFile)
+{
+    test::TempDir dir;
+    Model m = test::output_basin();
+    m.settings.maximum_envelopes_output = dir.file("max.h5");
+    initialize_envelopes(m);
+    test::advance_hydro_step(m);
+    Reporter rep = Reporter::capturing();
+    write_envelopes(m, 0.5, rep);
+    ASSERT_EQ(rep.console_text(), "");
+
+    std::filesystem::create_directories(dir.file("max.h5.part") + "/blocked");
+    write_envelopes(m, 1.0, rep);
+    EXPECT_NE(rep.console_text().find(" WARNING: COULD NOT WRITE THE MAXIMUM ENVELOPES AT 1.000 HOURS TO " +
+                                      dir.file("max.h5")),
+              std::string::npos)
+        << rep.console_text();
+    EXPECT_EQ(test::read_dataset(dir.file("max.h5"), "Datasets/Envelopes/max_wse").times, std::vector<double>{0.5});
+}
+
 // --- The program: a continued run, and a run without the card --------------------------------
 
 // A 6 x 3 channel of 100 m cells, 3 m deep, filled through its west edge by a level that rises
@@ -238,6 +260,27 @@ TEST(EnvelopesOfTheProgram, ContinueAcrossAHotStart)
     const test::StoredDataset peak = test::read_dataset(split->file("max.h5"), "Datasets/Envelopes/time_max_wse");
     EXPECT_EQ(first_wet.values[0], 0.0f);
     EXPECT_GT(peak.values[0], 1.0f);
+}
+
+// A hot start written without the envelopes: the continued run says so and starts its envelopes
+// from the restored state, so every wet cell was first wet at the hot start.
+TEST(EnvelopesOfTheProgram, StartAtAHotStartThatHoldsNone)
+{
+    const auto folder = channel_folder();
+    write_channel_control(*folder, "first.ktcards", "DURATION_RUN 1\nHOT_START_OUTPUT_FILE hot.h5\nHOT_START_TIME 1\n");
+    write_channel_control(*folder, "second.ktcards",
+                          "DURATION_RUN 1\nMAXIMUM_ENVELOPES_OUTPUT max.h5\nINITIAL_STARTUP_FILE hot.h5\n");
+    run_cleanly(*folder, "first.ktcards");
+    const test::ProcessResult r = folder->run("second.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find(" NOTE: "), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find("HOLDS NO MAXIMUM ENVELOPES; THEY START AT THE HOT START"), std::string::npos) << r.console;
+
+    const test::StoredDataset first_wet = test::read_dataset(folder->file("max.h5"), "Datasets/Envelopes/time_first_wet");
+    ASSERT_FALSE(first_wet.values.empty());
+    EXPECT_NEAR(first_wet.values[0], 1.0f, 1.0e-6);
+    const test::StoredDataset peak = test::read_dataset(folder->file("max.h5"), "Datasets/Envelopes/time_max_wse");
+    EXPECT_GE(peak.values[0], 1.0f);
 }
 
 // The envelope file is replaced whole at every write: a name that is another file of the run, or

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A user's three commands, from a raster to georeferenced maps, on fresh builds of the programs:
-ktz-mkcase on a raster with its .prj, ktzflow, ktz-plot. The standard maps and series exist and
-are real images (PNG files of some size, not of one colour), and GDAL places the exported maps at
+ktz-mkcase on a raster with its .prj (a tide over a sandy bed that moves), ktzflow, ktz-plot. The
+standard maps and series exist and are real images (PNG files of some size, not of one colour), and GDAL places the exported maps at
 their true position: the value it reads at a cell's map coordinates is the cell's.
 
 Usage: plot_test.py BUILD_FOLDER   (the folder holding ktz-mkcase, ktzflow, ktz-export, ktz-plot)
@@ -67,14 +67,15 @@ def main(build):
         # The three commands.
         run([os.path.join(build, "ktz-mkcase"), "--raster", "bay.asc", "--values", "elevations", "--tide", "south",
              "M2", "0.5", "0", "--duration", "1", "--ramp", "0.2", "--output-every", "0.25", "--start",
-             "2024-03-15", "06:00", "--observe", "412450", "5760250", "--name", "bay", "run"], work)
+             "2024-03-15", "06:00", "--observe", "412450", "5760250", "--sediment", "watanabe", "--threshold", "none",
+             "--morph-accel", "50", "--name", "bay", "run"], work)
         folder = os.path.join(work, "run")
         check(os.path.exists(os.path.join(folder, "bay.prj")), "the run folder keeps the raster's .prj")
         run([os.path.join(build, "ktzflow"), "ktz2d.ktcards"], folder)
         out = run([os.path.join(build, "ktz-plot"), "run"], work)
 
         plots = os.path.join(folder, "plots")
-        for name in ["bathymetry", "water_level", "max_water_level", "max_speed", "stations_water_level",
+        for name in ["bathymetry", "water_level", "max_water_level", "max_speed", "bed_change", "stations_water_level",
                      "stations_u", "stations_v"]:
             path = os.path.join(plots, name + ".png")
             check(os.path.exists(path) and path in out.replace("run/plots", plots), f"{name}.png written and named")
@@ -87,6 +88,15 @@ def main(build):
             check(image.shape[0] > 300 and image.shape[1] > 500, f"{name}.png is {image.shape[1]} x {image.shape[0]}")
             colours = len(np.unique(image.reshape(-1, image.shape[-1]), axis=0))
             check(colours > 50, f"{name}.png has {colours} colours")
+
+        # Each map says what it shows: by default the last output (one hour after 06:00), with --time the
+        # output nearest the hour asked for.
+        check("water_level.png (water level at 2024-03-15 07:00)" in out, "the water-level map is of the last output")
+        check("bed_change.png (bed change at 2024-03-15 07:00)" in out, "the bed-change map is of the last output")
+        other = os.path.join(work, "at-half-past")
+        out = run([os.path.join(build, "ktz-plot"), "run", "--time", "0.55", "--out", other], work)
+        check("water_level.png (water level at 2024-03-15 06:30)" in out, "--time 0.55 draws the output at 06:30")
+        check(os.path.exists(os.path.join(other, "water_level.png")), "--out names the folder of the maps")
 
         # GDAL reads the map file and puts each cell where it belongs.
         nc_file = os.path.join(folder, "bay_sol.nc")
