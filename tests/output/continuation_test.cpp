@@ -49,8 +49,9 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours, 
 {
     const bool moving_bed = bed != Bed::fixed;
     test::BasinSpec desc = test::output_basin_spec();
-    // The suspension needs currents strong enough to stir the sand: a steeper tilt.
-    if (bed == Bed::suspension || bed == Bed::load) desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
+    // The suspension and the load need currents strong enough to stir the sand: a steeper tilt.
+    if (bed == Bed::suspension || bed == Bed::load)
+        desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
     Model m = test::output_basin(desc);
     Settings& s = m.settings;
     s.hydro_timestep = dt;

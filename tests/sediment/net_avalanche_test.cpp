@@ -63,8 +63,8 @@ TEST(NetAvalanche, EachMethodRelaxesAPitToTheAngleOfReposeKeepingItsVolume)
         {"open water", [](int, int) { return false; }, 55.0, 45.0},
         // Land in a corner and a notch beside the pit: cells whose diagonals are missing.
         {"land beside the pit",
-         [](int ix, int iy) { return (ix <= 2 && iy <= 2) || (ix == 7 && iy == 6) || (ix == 4 && iy == 3); }, 55.0,
-         45.0},
+         [](int ix, int iy) { return (ix <= 2 && iy <= 2) || (ix == 7 && iy == 6) || (ix == 4 && iy == 3); },
+         55.0, 45.0},
         // A pit on the south edge: the way to a cell's south-west diagonal can end in the ghost cell
         // south of its west neighbour, whose bed is the pit's; bed moved there would be lost.
         {"a pit on the south edge", [](int, int) { return false; }, 55.0, 5.0},

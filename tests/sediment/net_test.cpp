@@ -212,17 +212,20 @@ TEST(NonEquilibrium, ALoadThatIsNotANumberStopsTheRunWithADumpAtTheModelTime)
     } catch (const FatalError& e) {
         // Cell 5 meets the broken diffusivity first, across its east face.
         EXPECT_EQ(e.console_text, kSeeDiag);
-        EXPECT_NE(e.diag_text.find("not a number at col=5, row=1; the state of the scheme is in last_timestep.h5"),
-                  std::string::npos)
+        EXPECT_NE(
+            e.diag_text.find("not a number at col=5, row=1; the state of the scheme is in last_timestep.h5"),
+            std::string::npos)
             << e.diag_text;
     }
-    for (const char* line : {" Fatal Error:", " Ctn is equal to NaN", " Col 5, Row 1", " MX nan", " M(nce) nan"})
+    for (const char* line :
+         {" Fatal Error:", " Ctn is equal to NaN", " Col 5, Row 1", " MX nan", " M(nce) nan"})
         EXPECT_NE(rep.console_text().find(line), std::string::npos) << line << " in\n" << rep.console_text();
 
     // The scheme's fields at the model time; -1 for a NaN, -999 outside the computation.
     const std::string dump = dir.file("last_timestep.h5");
-    for (const char* name : {"Current_Magnitude", "Water_Depth", "etan", "Capacity", "Concentation", "Advection-X",
-                             "Advection-Y", "Diffusion-X", "Diffusion-Y", "BedSlope-X", "BedSlope-Y"}) {
+    for (const char* name :
+         {"Current_Magnitude", "Water_Depth", "etan", "Capacity", "Concentation", "Advection-X",
+          "Advection-Y", "Diffusion-X", "Diffusion-Y", "BedSlope-X", "BedSlope-Y"}) {
         const test::StoredDataset d = test::read_dataset(dump, std::string("Datasets/Simulation/") + name);
         EXPECT_EQ(d.times, std::vector<double>{6.5}) << name;
     }
