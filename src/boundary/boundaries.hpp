@@ -24,8 +24,12 @@ void delete_earlier_outputs(const Settings& s, Reporter& rep);
 // The run-end check of every boundary series against `run_end` (hours); initialize_bc makes it with
 // the run end known then. A hot start that moves the end of the run later (a continuation run)
 // calls it again once the initial state is read. Stops with the "Insufficient amount of Boundary
-// Condition information" message.
-void check_bc_run_end(const Model& m, double run_end);
+// Condition information" message. With a reporter that collects problems (ktzflow --check) every
+// series that ends too early is reported.
+void check_bc_run_end(const Model& m, double run_end, Reporter* rep = nullptr);
+// A WARNING for every boundary series whose first time lies after the start of the run (its first
+// value holds until then), once the clock of the initial state is known.
+void warn_late_bc_series(const Model& m, Reporter& rep);
 // The along-boundary set-up records, one per water-level string. The stress set-up calls it when
 // wave radiation stresses or wind forcing are on; `add_to_levels` (radiation stresses on) makes
 // update_wse_bc add the set-up to the imposed levels.

@@ -1,6 +1,7 @@
 #include "boundary/boundary_group.hpp"
 
 #include <cmath>
+#include <filesystem>
 
 #include "grid/cells.hpp"
 #include "model/fatal_error.hpp"
@@ -37,7 +38,12 @@ void fail_with(const StringSource& source, const std::string& what)
 
 BoundaryGroup::BoundaryGroup(StringSource source) : source_(std::move(source))
 {
-    if (zarn::zr_open_file(source_.file, true, file_) < 0) fail("the file cannot be opened as a Zarn file");
+    if (zarn::zr_open_file(source_.file, true, file_) < 0) {
+        std::error_code ignored;
+        fail(std::filesystem::exists(source_.file, ignored)
+                 ? "the file " + full_path(source_.file) + " cannot be opened as a Zarn file"
+                 : "there is no file " + full_path(source_.file));
+    }
     if (zarn::zr_open_group(file_, source_.path, group_) < 0) fail("the file holds no such group");
 }
 

@@ -13,6 +13,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 
@@ -98,7 +99,8 @@ double bc_run_end(const Model& m)
 
 void initialize_bc(Model& m, Reporter& rep)
 {
-    if (is_cold_start(m.settings)) delete_earlier_outputs(m.settings, rep);
+    // A check (ktzflow --check) writes and deletes nothing.
+    if (is_cold_start(m.settings) && !m.settings.check_only) delete_earlier_outputs(m.settings, rep);
     check_constituent_block(m.settings);
     const Settings& s = m.settings;
     if (!s.tidal_harmonic_constants && (s.tidal_time_zone != 0.0 || s.tidal_nodal_update != "START"))
@@ -113,12 +115,13 @@ void initialize_bc(Model& m, Reporter& rep)
     bc.salinity.clear();
     bc.tidal = {};
 
-    initialize_hdriver_strings(m);
-    initialize_tidal_string(m, rep);
-    initialize_multi_hdriver_strings(m);
-    initialize_velocity_strings(m);
-    initialize_discharge_strings(m, rep);
-    initialize_offset(m);
+    // A check (ktzflow --check) goes on to the next kind of string after a problem in one.
+    rep.attempt([&] { initialize_hdriver_strings(m); });
+    rep.attempt([&] { initialize_tidal_string(m, rep); });
+    rep.attempt([&] { initialize_multi_hdriver_strings(m); });
+    rep.attempt([&] { initialize_velocity_strings(m); });
+    rep.attempt([&] { initialize_discharge_strings(m, rep); });
+    rep.attempt([&] { initialize_offset(m); });
 
     // The water-level cells, in string order, for the extrapolation lists.
     std::vector<int>& level_cells = m.hydro.boundary_faces.water_level_cells;
@@ -130,19 +133,42 @@ void initialize_bc(Model& m, Reporter& rep)
         level_cells.insert(level_cells.end(), string.cells.begin(), string.cells.end());
 }
 
-void check_bc_run_end(const Model& m, double run_end)
+void check_bc_run_end(const Model& m, double run_end, Reporter* rep)
 {
+    // A check (ktzflow --check) reports every series that ends too early.
+    const auto check = [&](const BoundarySeries& series, const StringSource& source, std::string_view what) {
+        if (rep)
+            rep->attempt([&] { check_series_reach_run_end(series, run_end, source, what); });
+        else
+            check_series_reach_run_end(series, run_end, source, what);
+    };
     const Boundaries& bc = m.bc;
     for (const auto* strings : {&bc.hdriver, &bc.multi_hdriver, &bc.multi_vdriver}) {
         for (const CellString& string : *strings)
-            check_series_reach_run_end(string.series, run_end, string.source);
+            check(string.series, string.source, "the series");
     }
     for (const DischargeString& string : bc.qdriver)
-        check_series_reach_run_end(string.series, run_end, string.source);
-    if (!bc.offset.times.empty())
-        check_series_reach_run_end(bc.offset, run_end, {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
+        check(string.series, string.source, "the series");
+    if (!bc.offset.times.empty()) check(bc.offset, {"MODIFY_BC_VARIABLE", "", ""}, "the offset series");
     for (const BoundarySeries& series : bc.salinity)
-        check_series_reach_run_end(series, run_end, {"The boundary salinity", "", ""}, "a series");
+        check(series, {"The boundary salinity", "", ""}, "a series");
+}
+
+void warn_late_bc_series(const Model& m, Reporter& rep)
+{
+    const double start = m.clock.timehrs;
+    const auto warn = [&](const BoundarySeries& series, const StringSource& source) {
+        if (series.times.empty() || !(series.times.front() > static_cast<float>(start))) return;
+        rep.both(" WARNING: " + describe(source) + ": the series starts at " + plain_number(series.times.front()) +
+                 " h, after the start of the run at " + plain_number(start) + " h; its first value holds until then");
+    };
+    const Boundaries& bc = m.bc;
+    for (const auto* strings : {&bc.hdriver, &bc.multi_hdriver, &bc.multi_vdriver})
+        for (const CellString& string : *strings)
+            warn(string.series, string.source);
+    for (const DischargeString& string : bc.qdriver)
+        warn(string.series, string.source);
+    if (!bc.offset.times.empty()) warn(bc.offset, {"MODIFY_BC_VARIABLE", "", ""});
 }
 
 void initialize_hdriver_strings(Model& m)

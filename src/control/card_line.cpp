@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "model/fatal_error.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 
@@ -26,7 +27,9 @@ CardFile read_card_file(const std::string& path, std::string_view role)
 {
     const auto stop = [&](const std::string& reason) {
         throw FatalError(kSeeDiag,
-                         " ERROR: " + std::string(role) + ": cannot read file \"" + path + "\": " + reason);
+                         " ERROR: " + std::string(role) + ": cannot read file \"" + path + "\"" +
+                             (is_absolute_path(path) ? std::string() : " (" + full_path(path) + ")") + ": " +
+                             reason);
     };
     std::error_code ec;
     if (path.empty()) stop("no file name given");

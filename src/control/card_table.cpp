@@ -8,6 +8,24 @@
 
 namespace ktz {
 
+namespace {
+
+// The line under an unrecognised card that names the card probably meant: a card of the table in
+// other letter case or a few typing slips away.
+void suggest_card(Reporter& rep, const std::string& name, const CardTable& table)
+{
+    std::vector<std::string> names;
+    names.reserve(table.size());
+    for (const auto& [card, action] : table)
+        names.push_back(card);
+    const std::optional<std::string> meant = closest_name(name, names);
+    if (!meant) return;
+    const bool case_only = upcase(*meant) == upcase(name);
+    say(rep, "  did you mean " + *meant + "?" + (case_only ? " (card names are written in capitals)" : ""));
+}
+
+} // namespace
+
 CardTable control_file_cards()
 {
     CardTable table;
@@ -29,6 +47,7 @@ void read_cards(const CardFile& file, std::size_t first, const CardTable& table,
         const auto action = table.find(card.name());
         if (action == table.end()) {
             say(x.rep, std::string(unknown_prefix) + trim(card.name()));
+            suggest_card(x.rep, trim(card.name()), table);
             x.unrecognized_card = true;
             continue;
         }
@@ -37,7 +56,8 @@ void read_cards(const CardFile& file, std::size_t first, const CardTable& table,
             say(x.rep, "WARNING: card " + card.name() + ", line " + std::to_string(card.line_number()) +
                            " of " + file.path + ": an unquoted \"/\" ends the values; write paths in quotes");
         }
-        action->second(card, x);
+        // A check (ktzflow --check) keeps a card's error and goes on with the next card.
+        x.rep.attempt([&] { action->second(card, x); });
         i = card.line_index();
     }
 }
@@ -77,7 +97,7 @@ std::string startup_file_setting(const std::string& name)
 
 std::string in_control_dir(const Settings& s, const std::string& name)
 {
-    if (name.empty() || !fileparts(name).directory.empty()) return name;
+    if (names_nothing(name) || is_absolute_path(name)) return name;
     return s.control_dir + name;
 }
 

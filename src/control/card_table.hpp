@@ -39,6 +39,12 @@ void add_structure_cards(CardTable& table); // rubble mounds and culverts
 // Every card of the control file.
 CardTable control_file_cards();
 
+// The tables of the companion card files: the advanced-options file, the salinity card file and
+// the cohesive card file.
+CardTable advanced_file_cards();
+CardTable salinity_file_cards();
+CardTable cohesive_file_cards();
+
 // Reads the cards of `file` from line `first` (from 0) to its end: comment lines are passed
 // over, a name that is in no table writes `unknown_prefix` and the name and is passed over.
 void read_cards(const CardFile& file, std::size_t first, const CardTable& table, CardContext& x,
@@ -66,7 +72,9 @@ std::string normalized_none(const std::string& text);
 // The INITIAL_STARTUP_FILE value: "DEFAULT" or "NONE" in any case mean a cold start, kept as "NONE".
 std::string startup_file_setting(const std::string& name);
 
-// A file name taken relative to the control file's directory when it has no directory part.
+// An input file's name as the run opens it: a relative name ("bc.h5", "inputs/bc.h5",
+// "../shared/bc.h5") is taken from the control file's folder, so a case runs from any working
+// folder; an absolute name, and a name that names nothing ("NONE"), stay as they are.
 std::string in_control_dir(const Settings& s, const std::string& name);
 
 // The text after the last "/" of a dataset path.

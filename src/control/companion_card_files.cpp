@@ -6,7 +6,6 @@
 #include "model/text_tools.hpp"
 
 namespace ktz {
-namespace {
 
 CardTable salinity_file_cards()
 {
@@ -43,8 +42,6 @@ CardTable cohesive_file_cards()
     t["END_PARAMETERS"] = [](CardLine&, CardContext&) {};
     return t;
 }
-
-} // namespace
 
 void read_salinity_card_file(const std::string& path, CardContext& x)
 {

@@ -35,8 +35,8 @@ void check_rainfall_file(const CardLine& card, const std::string& path)
     errno = 0;
     std::ifstream in(path);
     if (!in) {
-        card.fail("cannot open the rainfall file \"" + path +
-                  "\": " + (errno != 0 ? std::strerror(errno) : "it cannot be opened"));
+        card.fail("cannot open the rainfall file " + full_path(path) +
+                  ": " + (errno != 0 ? std::strerror(errno) : "it cannot be opened"));
     }
 }
 
@@ -100,7 +100,7 @@ void add_forcing_cards(CardTable& t)
     t["WIND_INPUT_CURVE"] = [](CardLine& c, CardContext& x) {
         c.read(x.s.wind_curve_file);
         c.read(x.s.wind_curve_path);
-        x.s.wind_curve_file = normalized_none(x.s.wind_curve_file);
+        x.s.wind_curve_file = in_control_dir(x.s, normalized_none(x.s.wind_curve_file));
         if (x.s.wind_curve_file != "NONE") read_wind_input_curve_times(x.s);
     };
     // The spatial wind's two files come from WIND_SPATIAL or from the two OCEANWEATHER cards,

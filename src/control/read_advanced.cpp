@@ -74,7 +74,9 @@ void announce(CardContext& x, const std::string& line)
     say(x.rep, line);
 }
 
-CardTable advanced_cards()
+} // namespace
+
+CardTable advanced_file_cards()
 {
     const CardTable control = control_file_cards();
     CardTable t;
@@ -157,12 +159,11 @@ CardTable advanced_cards()
     return t;
 }
 
-} // namespace
 
 void read_advanced(const std::string& path, CardContext& x)
 {
     x.advanced_notice = false;
-    read_cards(read_card_file(path, "advanced-options file"), 0, advanced_cards(), x,
+    read_cards(read_card_file(path, "advanced-options file"), 0, advanced_file_cards(), x,
                "WARNING: ADVANCED CARD NOT FOUND - ");
     x.rep.console("");
 }

@@ -310,6 +310,8 @@ void add_sediment_cards(CardTable& t)
         read_output_path(c, x.s.glbl_cohes_tbmax_output);
     };
     t["COHES_FLOW_BC_INPUT"] = [](CardLine& c, CardContext& x) {
+        // Taken from the control file's folder here: the cohesive card file, read after the
+        // control file's names are resolved, sets it too.
         if (!c.read(x.s.cohes_flow_bc_input)) return;
         x.s.cohes_flow_bc_input = in_control_dir(x.s, x.s.cohes_flow_bc_input);
         x.s.cohes_flow_bc = true;

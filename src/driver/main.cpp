@@ -3,11 +3,14 @@
 // by SIGINT or SIGTERM ends with status 128 + the signal's number.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "driver/check_case.hpp"
 #include "driver/run_model.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
@@ -19,10 +22,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: ktzflow [CONTROL_FILE]\n"
+    "       ktzflow --check [CONTROL_FILE]\n"
     "Runs the simulation that the control file describes (default ktz2d.ktcards; a name that does\n"
-    "not exist falls back to it), writing its outputs and the diagnostic log KTZ_DIAG.TXT into the\n"
-    "working directory. At the end it waits for one line when standard input is a terminal.\n"
+    "not exist falls back to it). Input files named in the control file are taken from its folder;\n"
+    "the outputs, the diagnostic log KTZ_DIAG.TXT and the run log KTZ_RUN.json go into the working\n"
+    "directory. At the end it waits for one line when standard input is a terminal.\n"
     "Options:\n"
+    "  --check        read the control file, every file it names and every series, make every\n"
+    "                 set-up check and estimate the Courant number; list every problem found and\n"
+    "                 write no file. Exit status 0 when nothing is wrong, 1 otherwise\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "Exit status: 0 the run reached its end; 1 it stopped on an error (KTZ_DIAG.TXT explains it);\n"
@@ -35,24 +43,37 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Options are looked at before anything is read or written: "ktzflow -V" in a run folder must
     // not run the case again.
-    if (const auto status = ktz::handle_common_options("ktzflow", args, kUsage, std::cout, std::cerr))
+    if (const auto status =
+            ktz::handle_common_options("ktzflow", args, kUsage, std::cout, std::cerr, false, {"--check"}))
         return *status;
+    if (std::find(args.begin(), args.end(), "--check") != args.end()) {
+        std::vector<std::string> rest;
+        for (const std::string& arg : args)
+            if (arg != "--check") rest.push_back(arg);
+        return ktz::check_case(rest, std::cout);
+    }
 
     // The pauses wait for a line only at a terminal: under a scheduler or in a pipe whose input
     // stays open, a run must end by itself.
     ktz::Reporter rep(std::cout, nullptr, isatty(STDIN_FILENO) ? &std::cin : nullptr);
     ktz::Model model;
+    model.outputs.run_log.on = true; // KTZ_RUN.json in the working folder
+    model.outputs.run_log.started = std::chrono::system_clock::now();
     try {
         ktz::run_model(args, model, rep);
     } catch (const ktz::StopSignalled& stop) {
+        ktz::record_run_stop(model, "signal " + ktz::signal_name(stop.signal), rep);
         rep.flush();
         return 128 + stop.signal;
     } catch (const ktz::FatalError& error) {
+        ktz::record_run_stop(model, ktz::stop_reason(error), rep);
         ktz::report_fatal_error(error, rep);
         return 1;
     } catch (const std::exception& error) {
         // Not a condition of the input: report it the same way rather than abort.
-        ktz::report_fatal_error(ktz::FatalError(ktz::kSeeDiag, std::string(" ERROR: ") + error.what()), rep);
+        const ktz::FatalError fatal(ktz::kSeeDiag, std::string(" ERROR: ") + error.what());
+        ktz::record_run_stop(model, ktz::stop_reason(fatal), rep);
+        ktz::report_fatal_error(fatal, rep);
         return 1;
     }
     rep.pause("SUCCESS:");

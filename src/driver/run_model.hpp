@@ -1,6 +1,7 @@
 #pragma once
 // The run driver: start-up in its fixed order, the time loop and the end of the run.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/fatal_error.hpp"
@@ -30,11 +31,22 @@ void choose_control_file(const std::vector<std::string>& args, Settings& s, Repo
 // The switches and the clock start computed once all cards are known.
 void compute_derived_switches(Model& m, Reporter& rep);
 
+// A WARNING when the run makes no time step (the end of the run not a step after its start, as
+// when DURATION_RUN is missing or misspelt); nothing otherwise.
+void warn_if_no_time_step(const Model& m, int nsteps, Reporter& rep);
+
 // How often a sediment run computes transport and updates the bed (console and diagnostic file).
 void report_sediment_intervals(const Settings& s, Reporter& rep);
 
 // The end of a run after the loop: a steered run hands its state to the wave model.
 void finish_run(Model& m, Reporter& rep);
+
+// The run log of a run that stopped (on an error or a signal) before its end: state "stopped" and
+// `reason`. Nothing when the control file was not found, or when the log is off.
+void record_run_stop(Model& m, std::string_view reason, Reporter& rep);
+
+// "error: " and the lines of a fatal stop's explanation joined into one.
+std::string stop_reason(const FatalError& error);
 
 // Writes a fatal stop's texts and performs its pause (the caller then exits with status 1).
 void report_fatal_error(const FatalError& error, Reporter& rep);

@@ -15,8 +15,9 @@
 #include "model/stop_signal.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
-#include "sediment/sediment.hpp"
+#include "output/run_log.hpp"
 #include "salinity/salinity.hpp"
+#include "sediment/sediment.hpp"
 
 namespace ktz {
 
@@ -49,17 +50,27 @@ int compute_nsteps(double run_end_time, double timehrs, double hydro_timestep)
     return steps < INT_MIN ? INT_MIN : static_cast<int>(steps);
 }
 
-std::optional<std::string> progress_line(int istep, int nsteps, double hydro_timestep, double timehrs)
+Progress progress_due(int istep, double hydro_timestep)
 {
     const auto k300 = static_cast<long long>(300.0 / hydro_timestep);
     const auto k1800 = static_cast<long long>(1800.0 / hydro_timestep);
     const long long k = static_cast<long long>(istep) + 1;
-    if (k300 == 0 || k1800 == 0 || k % k300 != 0) return std::nullopt;
+    if (k300 == 0 || k1800 == 0 || k % k300 != 0) return Progress::none;
+    return k % k1800 == 0 ? Progress::long_line : Progress::short_line;
+}
+
+std::optional<std::string> progress_line(int istep, int nsteps, double hydro_timestep, double timehrs,
+                                         std::string_view long_line_tail)
+{
+    const Progress due = progress_due(istep, hydro_timestep);
+    if (due == Progress::none) return std::nullopt;
 
     std::string count(1, ' ');
-    count += std::to_string(k) + " of " + std::to_string(static_cast<long long>(nsteps) - 1);
-    if (k % k1800 != 0) return count + " time steps";
-    return pad_right(count + " time steps ", 39) + "- " + fixed(rround8(timehrs, 2), 2) + " Hrs";
+    count += std::to_string(static_cast<long long>(istep) + 1) + " of " +
+             std::to_string(static_cast<long long>(nsteps) - 1);
+    if (due == Progress::short_line) return count + " time steps";
+    return pad_right(count + " time steps ", 39) + "- " + fixed(rround8(timehrs, 2), 2) + " Hrs" +
+           std::string(long_line_tail);
 }
 
 std::string elapsed_time_line(std::string_view label, double seconds)
@@ -111,6 +122,7 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
     p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter
     p.time(ROUTINE_WSE, [&] { update_wse(m); });                     // continuity: new water levels
+    account_boundary_flows(m);                                       // run log: volume through the boundaries
     p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
 
     // Transport
@@ -142,10 +154,29 @@ void run_time_loop(Model& m, Reporter& rep)
     rep.console(" *******************");
 
     clock.ramp = s.duration_ramp == 0.0 ? 1.0f : 0.0f;
+    RunLog& log = m.outputs.run_log;
+    log.loop_start = wall_start;
+    log.loop_started = true;
+    log.steps_done = 0;
+    write_run_log(m, RunState::running, "", rep);
     for (clock.istep = 1; clock.istep <= clock.nsteps; ++clock.istep) {
+        const int solution_writes = m.outputs.solution_writes;
         advance_one_step(m, rep);
-        if (const auto line = progress_line(clock.istep, clock.nsteps, s.hydro_timestep, clock.timehrs))
-            rep.both(*line);
+        log.steps_done = clock.istep;
+        const Progress due = progress_due(clock.istep, s.hydro_timestep);
+        if (due != Progress::none) {
+            // The wall clock only in the program's runs: a model stepped inside a test keeps the
+            // lines as they always read.
+            const std::string tail =
+                due == Progress::long_line && log.on ? progress_wall_clock(m) : std::string();
+            rep.both(*progress_line(clock.istep, clock.nsteps, s.hydro_timestep, clock.timehrs, tail));
+            sample_courant(m); // every 300 s of model time
+        }
+        // The log follows the solution file and the long progress lines.
+        if (m.outputs.solution_writes != solution_writes || due == Progress::long_line) {
+            if (due == Progress::none) sample_courant(m);
+            write_run_log(m, RunState::running, "", rep);
+        }
         stop_if_signalled(m, rep);
     }
 

@@ -26,9 +26,16 @@ void advance_clock(Clock& clock, const Settings& s);
 // step makes the run reach its end time. More steps than the step counter holds stop the run.
 int compute_nsteps(double run_end_time, double timehrs, double hydro_timestep);
 
+// Which progress line is due after step `istep`, k = istep + 1: a short one when k steps are a
+// whole multiple of 300 s, a long one when they are also a multiple of 1800 s.
+enum class Progress { none, short_line, long_line };
+Progress progress_due(int istep, double hydro_timestep);
+
 // The progress line after step `istep`, if one is due: a short line every 300 s of model time,
-// with the model time at column 40 every 1800 s. None when the step is longer than 300 s.
-std::optional<std::string> progress_line(int istep, int nsteps, double hydro_timestep, double timehrs);
+// with the model time at column 40 every 1800 s, followed by `long_line_tail` (the wall time and
+// the time to the end). None when the step is longer than 300 s.
+std::optional<std::string> progress_line(int istep, int nsteps, double hydro_timestep, double timehrs,
+                                         std::string_view long_line_tail = {});
 
 // "  - CPU time: 1 hrs, 2 min, 5 s" for `label` "CPU time"; without the hours under one hour.
 std::string elapsed_time_line(std::string_view label, double seconds);

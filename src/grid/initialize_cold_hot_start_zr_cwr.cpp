@@ -61,7 +61,7 @@ void open_hot_start_file(HotStartFile& hot)
         throw FatalError(
             kOpeningFile,
             " ERROR: UNABLE TO OPEN INITIAL CONDITIONS FILE -- STOPPING\n INITIAL_STARTUP_FILE " + hot.name +
-                " cannot be opened as a Zarn file (file library status " + std::to_string(status) + ")",
+                " (" + full_path(hot.name) + ") cannot be opened as a Zarn file (file library status " + std::to_string(status) + ")",
             /*diag_to_console=*/false);
     }
     auto stop = [&](const std::string& name) {

@@ -42,7 +42,11 @@ namespace {
     const std::string grid_file = trim_right(s.grid_file);
     std::string detail =
         " --The BATHYMETRY_DATASET path (" + trim_right(s.bathymetry_dataset) + ") does not exist";
-    if (file_unreadable) detail += "\n --The GRID_FILE (" + grid_file + ") cannot be opened as a Zarn file";
+    if (file_unreadable) {
+        detail += "\n --The GRID_FILE (" + grid_file + ") cannot be opened as a Zarn file";
+        // A name taken from a relative control-file folder: the whole path the run tried.
+        if (!is_absolute_path(grid_file)) detail += "\n   (tried " + full_path(grid_file) + ")";
+    }
     rep.console(" Problem in " + grid_file);
     rep.console(detail);
     throw FatalError("ERROR: Check KTZ_DIAG.TXT", " ERROR: IN " + grid_file + "\n" + detail,
@@ -92,7 +96,7 @@ std::vector<float> read_latitudes(const Settings& s, std::size_t ncells_grid)
     zarn::File file;
     if (zarn::zr_open_file(file_name, /*read_only=*/true, file) < 0)
         stop_on_input("CELL_LATITUDES", s.cell_latitudes,
-                      "the latitude file " + quoted(file_name) +
+                      "the latitude file " + quoted(full_path(file_name)) +
                           " (the PARAMS_FILE before the card) cannot be opened "
                           "as a Zarn file");
     const zarn::Group group = open_named_group(file, group_part(trim_right(s.cell_latitudes)),
@@ -111,7 +115,9 @@ std::vector<float> read_vegetation(const Settings& s, std::size_t ncells_grid)
     const std::string path = trim_right(s.vegetation_stem_density.path);
     zarn::File file;
     if (zarn::zr_open_file(file_name, /*read_only=*/true, file) < 0)
-        throw FatalError(kSeeDiag, " VEGETATION ERROR: Could not open file " + file_name,
+        throw FatalError(kSeeDiag,
+                         " VEGETATION ERROR: Could not open file " + file_name +
+                             (is_absolute_path(file_name) ? std::string() : " (" + full_path(file_name) + ")"),
                          /*diag_to_console=*/false);
     zarn::Group dataset;
     if (zarn::zr_open_group(file, path, dataset) < 0)

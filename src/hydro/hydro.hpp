@@ -7,6 +7,7 @@
 namespace ktz {
 
 struct Model;
+class Reporter;
 
 // --- Set-up, once, right after the cell mapping -------------------------------------------------
 // Sizes every hydrodynamic array and the forcing, salinity and boundary-face fields the solver
@@ -25,6 +26,9 @@ void initialize_extrapolations_cwr(Model& m);
 void zero_closed_face_flows(Model& m);
 // After the initial state: the rainfall series (RF_FILENAME), positioned at the model clock.
 void initialize_rain_evap(Model& m);
+// After the initial state: a WARNING when the rainfall records run out before the last of the
+// run's `nsteps` steps (the run would stop there), so that a check or the start of a run says so.
+void warn_short_rainfall(const Model& m, int nsteps, Reporter& rep);
 
 // --- Per step, in step order ---------------------------------------------------------------------
 void update_uv_from_qxqy(Model& m);           // face velocities from the start-of-step flows

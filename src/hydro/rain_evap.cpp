@@ -19,6 +19,7 @@
 #include "hydro/hydro.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "scalar/scalar_transport.hpp"
 
@@ -94,6 +95,18 @@ void apply_rain_record(Model& m)
     }
     for (ScalarRecord* scalar : carried_scalars(m))
         dilute_by_rain(*scalar, m, wet_depth, dry_depth);
+
+    // The water the record put in (for the volume balance of the run log), over the cells whose
+    // level continuity computes; a rubble mound's stones take their share of the rise.
+    double added = 0.0;
+    for (int i = 1; i <= c.ncells; ++i)
+        if (c.active(i, CONTINUITY)) added += (h.wet(i) != 0 ? wet_depth : dry_depth) * c.dx(i) * c.dy(i);
+    for (const RubbleMoundCell& mound : m.structures.rm_cells) {
+        const int i = mound.cell;
+        if (c.active(i, CONTINUITY))
+            added -= (1.0 - mound.porosity) * (h.wet(i) != 0 ? wet_depth : dry_depth) * c.dx(i) * c.dy(i);
+    }
+    rf.volume_added += added;
 }
 
 } // namespace
@@ -104,6 +117,7 @@ void initialize_rain_evap(Model& m)
     Rainfall& rf = m.rainfall;
     rf.file = m.settings.rf_filename;
     rf.records = read_rain_records(rf.file);
+    rf.volume_added = 0.0;
 
     // A run that starts later than time 0 (a continuation, a steered run) goes on with the records
     // the run before it had not yet applied: the records of hour k went in at a step that started
@@ -115,6 +129,23 @@ void initialize_rain_evap(Model& m)
         ++applied;
     rf.next = applied;
     m.clock.rain_clock = start - 3600.0 * static_cast<double>(applied);
+}
+
+void warn_short_rainfall(const Model& m, int nsteps, Reporter& rep)
+{
+    const Rainfall& rf = m.rainfall;
+    if (!m.settings.rainfall_on || nsteps < 1) return;
+    // The record of hour k goes in at the first step that starts less than half a step before k
+    // hours; the last step starts at the clock plus nsteps - 1 steps.
+    const double dt = m.settings.hydro_timestep;
+    const double last_start = m.clock.timesecs + (nsteps - 1) * dt;
+    std::size_t needed = 0;
+    while (3600.0 * static_cast<double>(needed + 1) - 0.5 * dt < last_start)
+        ++needed;
+    if (needed <= rf.records.size()) return;
+    rep.both(" WARNING: RF_FILENAME " + rf.file + ": the file holds " + hours_text(rf.records.size()) +
+             " of records and the run needs " + hours_text(needed) + "; it stops at " +
+             plain_number(static_cast<double>(rf.records.size() + 1)) + " h of model time when they run out");
 }
 
 void rain_evap(Model& m)

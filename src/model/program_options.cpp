@@ -1,5 +1,6 @@
 #include "model/program_options.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -31,10 +32,11 @@ std::string version_line(std::string_view program)
 
 std::optional<int> handle_common_options(std::string_view program, const std::vector<std::string>& args,
                                          std::string_view usage, std::ostream& out, std::ostream& err,
-                                         bool own_options)
+                                         bool own_options, const std::vector<std::string_view>& known)
 {
     for (const std::string& arg : args) {
         if (!is_option(arg)) continue;
+        if (std::find(known.begin(), known.end(), std::string_view(arg)) != known.end()) continue;
         switch (common_option(arg)) {
         case CommonOption::help:
             out << usage;

@@ -39,9 +39,10 @@ std::string version_line(std::string_view program);
 // option decides: help writes `usage` to `out` and gives 0, the version writes its line to `out`
 // and gives 0, an unknown option writes "<program>: unknown option ..." to `err` and gives 2.
 // Nothing when the program goes on. A program with options of its own (`own_options`) looks only
-// for help and the version here and judges every other option itself.
+// for help and the version here and judges every other option itself; a program with a few
+// (ktzflow --check) lists them in `known`, which pass here.
 std::optional<int> handle_common_options(std::string_view program, const std::vector<std::string>& args,
                                          std::string_view usage, std::ostream& out, std::ostream& err,
-                                         bool own_options = false);
+                                         bool own_options = false, const std::vector<std::string_view>& known = {});
 
 } // namespace ktz

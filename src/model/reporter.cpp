@@ -13,7 +13,40 @@ struct Reporter::Impl {
     std::ofstream diag_file;                       // owned diagnostic file, when opened here
     std::unique_ptr<std::ostringstream> captured_console;
     std::unique_ptr<std::ostringstream> captured_diag;
+    bool collecting = false;
+    bool in_problem = false; // the last console line was a problem or its continuation
+    std::vector<Reporter::Problem> problems;
+
+    void note(std::string_view line);
 };
+
+namespace {
+
+// The line's text after its leading blanks, and how many blanks there were.
+std::size_t indent_of(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? line.size() : first;
+}
+
+} // namespace
+
+void Reporter::Impl::note(std::string_view line)
+{
+    if (!collecting) return;
+    const std::size_t indent = indent_of(line);
+    const std::string_view text = line.substr(indent);
+    const bool warning = text.rfind("WARNING", 0) == 0;
+    const bool error = text.rfind("ERROR", 0) == 0;
+    if (warning || error) {
+        problems.push_back({error, std::string(line)});
+        in_problem = true;
+    } else if (in_problem && !text.empty() && indent >= 3) {
+        problems.back().text.append("\n").append(line);
+    } else {
+        in_problem = false;
+    }
+}
 
 Reporter::Reporter(std::ostream& console, std::ostream* diag, std::istream* input) : impl_(new Impl)
 {
@@ -55,6 +88,7 @@ void Reporter::console(std::string_view line)
 {
     *impl_->console << line << '\n';
     impl_->console->flush();
+    impl_->note(line);
 }
 
 void Reporter::console_raw(std::string_view text)
@@ -94,6 +128,39 @@ void Reporter::wait_for_line()
         std::string answer;
         std::getline(*impl_->input, answer);
     }
+}
+
+void Reporter::collect_problems()
+{
+    impl_->collecting = true;
+}
+
+bool Reporter::collecting() const
+{
+    return impl_->collecting;
+}
+
+void Reporter::keep(const FatalError& error)
+{
+    // The explanation as the diagnostic file would hold it; a stop with a prompt of its own has
+    // only its short text, whose "press a key" line means nothing here.
+    const std::string& source = error.diag_text.empty() ? error.console_text : error.diag_text;
+    std::string text;
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Press <RETURN>") != std::string::npos || line.find("Press any key") != std::string::npos)
+            continue;
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    impl_->problems.push_back({true, text});
+    impl_->in_problem = false;
+}
+
+const std::vector<Reporter::Problem>& Reporter::problems() const
+{
+    return impl_->problems;
 }
 
 std::string Reporter::console_text() const

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/fatal_error.hpp"
 
 namespace ktz {
 
@@ -46,6 +49,38 @@ public:
     // Captured text (capturing reporters only; empty otherwise).
     std::string console_text() const;
     std::string diag_text() const;
+
+    // --- Collecting problems (ktzflow --check) ------------------------------------------------
+    // A check reads everything a run reads and reports every problem at once instead of stopping
+    // at the first. Once collecting, attempt() keeps the fatal stop of a step and lets the caller
+    // go on with the steps that do not need it, and every console line that begins with WARNING
+    // or ERROR (after its blanks) is noted as a problem, with the deeper-indented lines that follow
+    // it (a hint such as "did you mean ...?"). Not collecting, attempt() only runs the step.
+    struct Problem {
+        bool error = false; // an error (the run would stop) or a warning
+        std::string text;   // its lines as they would be shown
+    };
+    void collect_problems();
+    bool collecting() const;
+    // Runs `step`; true when it got through. When collecting, a FatalError it throws is kept
+    // and false returned; otherwise the error goes on to the caller.
+    template <class Step> bool attempt(Step&& step)
+    {
+        if (!collecting()) {
+            step();
+            return true;
+        }
+        try {
+            step();
+            return true;
+        } catch (const FatalError& error) {
+            keep(error);
+            return false;
+        }
+    }
+    // Notes a fatal stop as a problem: its explanation, or its short text when it has none.
+    void keep(const FatalError& error);
+    const std::vector<Problem>& problems() const;
 
 private:
     struct Impl;

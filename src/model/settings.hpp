@@ -68,6 +68,7 @@ struct Settings {
     // --- Run and time --------------------------------------------------------------------------
     std::string control_file;            // path of the control file as chosen at start-up
     std::string control_dir;             // its directory part ("" or ending in a separator)
+    bool check_only = false;             // ktzflow --check: every set-up step reads and checks, none writes
     std::string simulation_label;        // SIMULATION_LABEL (25 characters)
     double hydro_timestep = 0.0;         // HYDRO_TIMESTEP, seconds
     std::string starting_jdate = "00000"; // STARTING_JDATE: two-digit year + day of year

@@ -1,10 +1,12 @@
 #include "model/text_tools.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 
 namespace ktz {
@@ -116,6 +118,64 @@ std::string pad_right(std::string_view text, std::size_t width)
     std::string result(text);
     if (result.size() < width) result.append(width - result.size(), ' ');
     return result;
+}
+
+bool is_absolute_path(std::string_view name)
+{
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return true;
+    const bool letter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
+    return name.size() >= 2 && letter && name[1] == ':';
+}
+
+std::string full_path(std::string_view name)
+{
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(name), ignored);
+    return absolute.empty() ? std::string(name) : absolute.lexically_normal().string();
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    // Three rows of the distance table suffice: the swap looks two rows back.
+    const std::size_t n = b.size();
+    std::vector<std::size_t> before(n + 1), previous(n + 1), current(n + 1);
+    for (std::size_t j = 0; j <= n; ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= n; ++j) {
+            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, replace});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[n];
+}
+
+std::optional<std::string> closest_name(std::string_view word, const std::vector<std::string>& names)
+{
+    const std::string upper = upcase(word);
+    for (const std::string& name : names)
+        if (name != word && upcase(name) == upper) return name;
+    const std::size_t allowed = word.size() <= 5 ? 1 : std::min<std::size_t>(3, 1 + word.size() / 10);
+    std::optional<std::string> best;
+    std::size_t best_distance = allowed + 1;
+    for (const std::string& name : names) {
+        if (name == word) continue;
+        // The distance is at least the difference of the lengths: a long stray word costs nothing.
+        const std::size_t longer = std::max(name.size(), upper.size());
+        if (longer - std::min(name.size(), upper.size()) > allowed) continue;
+        const std::size_t d = edit_distance(upper, name);
+        if (d < best_distance) {
+            best = name;
+            best_distance = d;
+        }
+    }
+    return best;
 }
 
 std::optional<double> parse_real(std::string_view text)

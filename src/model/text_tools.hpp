@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ktz {
 
@@ -36,6 +37,14 @@ struct FileParts {
 };
 FileParts fileparts(std::string_view name);
 
+// True for a file name that does not depend on the working folder: it begins with "/" or "\", or
+// with a drive letter and ":" ("C:\runs\bay.h5").
+bool is_absolute_path(std::string_view name);
+
+// The absolute form of a file name as the program tries it (the working folder before a relative
+// one), for messages about a file that cannot be opened.
+std::string full_path(std::string_view name);
+
 // `x` rounded to `n` decimals, halves away from zero. The whole part is carried separately, so a
 // large clock value keeps its integer part exactly.
 double rround8(double x, int n);
@@ -52,6 +61,16 @@ std::string fixed(double x, int decimals);
 
 // `text` padded with blanks to `width` characters (unchanged when already as long).
 std::string pad_right(std::string_view text, std::size_t width);
+
+// The number of edits that turn `a` into `b`: a character inserted, deleted or replaced, or two
+// neighbouring characters swapped, count one edit each (DURATON_RUN is one edit from DURATION_RUN,
+// HYDRO_TIMSETEP one from HYDRO_TIMESTEP).
+std::size_t edit_distance(std::string_view a, std::string_view b);
+
+// The name among `names` that `word` was probably meant to be: the same name in other letter
+// case, else the nearest one within an edit or two (one for names of up to five characters, up to
+// three for long ones). Nothing when no name is that close; the first of equally near names.
+std::optional<std::string> closest_name(std::string_view word, const std::vector<std::string>& names);
 
 // Numbers as the card files and the free-form text inputs write them: an optional sign, digits
 // with an optional decimal point, an optional exponent with E or D. Anything else (names, NaN,

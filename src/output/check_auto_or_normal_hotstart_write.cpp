@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -157,6 +158,36 @@ HotstartFileSize expected_auto_hotstart_size(const Model& m, int nsteps)
         4 * static_cast<std::uintmax_t>(hotstart_values_per_step(m)) + dataset_bytes_per_step * datasets;
     size.layout_bytes = dataset_layout_bytes * datasets;
     return size;
+}
+
+std::string check_auto_hotstart_space(const Model& m, int nsteps, std::uintmax_t free_bytes, Reporter& rep)
+{
+    const HotstartFileSize size = expected_auto_hotstart_size(m, nsteps);
+    if (size.new_steps == 0) return {};
+    // The last replacement holds the old file and the new one on the disk at once; the old one
+    // (a continued file) is on the disk already.
+    std::error_code no_file;
+    const std::uintmax_t size_now = std::filesystem::file_size(auto_hotstart_file, no_file);
+    const std::uintmax_t taken = no_file ? 0 : size_now;
+    const std::uintmax_t end = size.bytes();
+    const std::uintmax_t needed = 2 * end > taken ? 2 * end - taken : 0;
+    const std::string expected = std::string(auto_hotstart_file) + " is expected to reach " + byte_size(end) +
+                                 " at the end of the run (" + std::to_string(size.kept_steps) +
+                                 (size.kept_steps == 1 ? " step" : " steps") + " of " +
+                                 byte_size(size.bytes_per_step) + ")";
+    const std::string compared = "about " + byte_size(needed) + " free (twice the expected size" +
+                                 (taken > 0 ? ", less the " + byte_size(taken) + " the file takes now" : "") +
+                                 ")";
+    const std::string folder = std::filesystem::current_path().string();
+    if (needed > free_bytes) {
+        rep.both(" WARNING: " + expected +
+                 ", and each automatic hot start writes the new file beside the old one before it replaces "
+                 "it: the run needs " +
+                 compared + " but the disk of the run folder " + folder + " has " + byte_size(free_bytes) +
+                 " free; set AUTO_HOT_START_KEEP or a longer AUTO_HOT_START_INTERVAL, or make room");
+    }
+    return " Disk space: " + expected + "; its replacement needs " + compared + ", the disk of " + folder +
+           " has " + byte_size(free_bytes) + " free";
 }
 
 void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep)

@@ -2,6 +2,8 @@
 // observed quantity, one column per observation cell, a header naming the cells. A hot start
 // appends to the files an earlier run left, so a continued run extends the same series (from the
 // time it continues from: the lines of the earlier run from then on are replaced).
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,10 +122,34 @@ std::string header_line(const std::vector<int>& grid_cells)
     return line;
 }
 
+// Why the run could not write the file `name` (a check asks before the run opens it): "" when it
+// can, otherwise what stands in the way.
+std::string why_not_writable(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(name, error)) {
+        if (fs::is_directory(name, error)) return "it is a folder";
+        return access(name.c_str(), W_OK) == 0 ? std::string() : std::string("the file cannot be written");
+    }
+    const fs::path folder = fs::path(name).parent_path();
+    const std::string shown = folder.empty() ? std::string(".") : folder.string();
+    if (!folder.empty() && !fs::is_directory(folder, error)) return "there is no folder " + full_path(shown);
+    return access(shown.c_str(), W_OK) == 0 ? std::string()
+                                            : "the folder " + full_path(shown) + " cannot be written";
+}
+
 // A cold start rewrites the file with its header; a hot start appends to an existing file, which
 // the first step cuts back to the lines dated before the time the run continues from.
-void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold)
+void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold,
+               bool check_only)
 {
+    if (check_only) {
+        // A check opens nothing: the file must be one the run can write.
+        if (const std::string why = why_not_writable(name); !why.empty())
+            throw FatalError(kSeeDiag, " ERROR: CANNOT OPEN OBSERVATION FILE " + name + ": " + why);
+        return;
+    }
     ObservationFile file;
     file.name = name;
     file.value = value;
@@ -158,36 +184,44 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
 
     if (!s.flow_obs_cells.empty()) {
         set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);
-        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold);
-        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold);
+        open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold,
+                  s.check_only);
+        open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold,
+                  s.check_only);
     }
 
     if (!s.elev_obs_cells.empty()) {
         set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
-        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold);
-        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold);
+        open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold,
+                  s.check_only);
+        open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold,
+                  s.check_only);
         const std::string eta_file = observation_file_name(s.eta_time_series_output, "_eta.txt");
-        open_file(o.elev_obs, eta_file, water_level, cold);
+        open_file(o.elev_obs, eta_file, water_level, cold, s.check_only);
         if (s.calc_sediment_transport) {
-            open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold);
-            open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold,
+                      s.check_only);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold,
+                      s.check_only);
         }
         if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
-            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold);
+            open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold,
+                      s.check_only);
 
         if (!m.transport.cohesive.record.c.empty()) {
             set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_conc.txt"),
-                      cohesive_concentration, cold);
+                      cohesive_concentration, cold, s.check_only);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_tau.txt"), cohesive_bed_stress,
-                      cold);
+                      cold, s.check_only);
         }
 
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
-            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold);
+            open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold,
+                      s.check_only);
         }
     }
 }

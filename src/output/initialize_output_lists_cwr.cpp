@@ -2,6 +2,10 @@
 // the numbered list its card selects and starts at its first entry not before the clock (the
 // steering start in a steered run, otherwise 0); a hot start later puts back the indices it saved.
 // The paths the solution datasets and the steering file need are checked here, before the run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -9,6 +13,7 @@
 
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output/solution_datasets.hpp"
 
@@ -114,8 +119,14 @@ void check_solution_paths(const Model& m)
                          "the folder of the solution file \"" + file_name + "\" does not exist");
         return;
     }
+    // A check opens the file only for reading and asks the system whether it could be written.
     zarn::File file;
-    if (zarn::zr_open_file(file_name, /*read_only=*/false, file) < 0) {
+    const bool check_only = m.settings.check_only;
+    if (check_only && access(file_name.c_str(), W_OK) != 0) {
+        stop_on_path(first, trim_right(first.path(m)),
+                     "the solution file \"" + file_name + "\" exists but cannot be written");
+    }
+    if (zarn::zr_open_file(file_name, /*read_only=*/check_only, file) < 0) {
         stop_on_path(first, trim_right(first.path(m)),
                      "the solution file \"" + file_name +
                          "\" exists but cannot be opened for writing as a Zarn file");
@@ -170,6 +181,57 @@ void check_envelope_path(const Settings& s)
 }
 
 } // namespace
+
+void warn_output_list_times(const Model& m, int nsteps, Reporter& rep)
+{
+    if (nsteps < 1) return;
+    const Settings& s = m.settings;
+    const double dt = s.hydro_timestep;
+    const double start = m.clock.timehrs;
+    const double last_step = start + (nsteps - 1) * dt / 3600.0; // the clock of the last step's outputs
+    const double tol = dt / 7200.0;
+    struct Use {
+        OutputGroupName group;
+        const char* card;
+        int list;
+    };
+    const Use uses[] = {{OutputGroupName::wse, "WSE_OUT_TIMES_LIST", s.wse_out_times_list},
+                        {OutputGroupName::vel, "VEL_OUT_TIMES_LIST", s.vel_out_times_list},
+                        {OutputGroupName::trans, "TRANS_OUT_TIMES_LIST", s.trans_out_times_list},
+                        {OutputGroupName::morph, "MORPH_OUT_TIMES_LIST", s.morph_out_times_list}};
+    // One warning per list, naming every card that uses it.
+    for (int list = 1; list <= 4; ++list) {
+        std::string cards;
+        for (const Use& use : uses) {
+            if (use.list != list || !m.outputs.group(use.group).active) continue;
+            cards += (cards.empty() ? "" : ", ") + std::string(use.card);
+        }
+        if (cards.empty()) continue;
+        const std::vector<double>& times = s.output_time_lists[static_cast<std::size_t>(list - 1)].times;
+        const std::string name = "output time list " + std::to_string(list) + " (" + cards + ")";
+        // A list "ends before the run" when its next time, one spacing on, would still fall in the run.
+        const double spacing = times.size() >= 2 ? times[times.size() - 1] - times[times.size() - 2] : 0.0;
+        if (times.back() + spacing < last_step - tol) {
+            rep.both(" WARNING: " + name + ": the times end at " + plain_number(times.back()) +
+                     " h, before the end of the run at " + plain_number(m.clock.run_end_time) +
+                     " h; nothing is written after " + plain_number(times.back()) + " h");
+        }
+        int off = 0;
+        double first_off = 0.0;
+        for (const double t : times) {
+            if (t < start - tol || t > last_step + tol) continue;
+            const double steps = (t - start) * 3600.0 / dt;
+            if (std::fabs(steps - std::round(steps)) > 1e-6 * std::max(1.0, std::fabs(steps))) {
+                if (off++ == 0) first_off = t;
+            }
+        }
+        if (off > 0) {
+            rep.both(" WARNING: " + name + ": " + std::to_string(off) + (off == 1 ? " time is" : " times are") +
+                     " not on the time steps of " + plain_number(dt) + " s (the first " + plain_number(first_off) +
+                     " h); each is written from the step within half a step of it, under its own time");
+        }
+    }
+}
 
 void initialize_output_lists_cwr(Model& m)
 {

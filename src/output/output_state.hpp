@@ -2,6 +2,7 @@
 // The output tables: the global solution output lists, the observation-cell time series and the
 // hot-start bookkeeping.
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,48 @@ struct ObservationGroup {
     float next_time = 0.0f;             // next output time (hours); saved in hot starts
     std::vector<ObservationFile> files; // in the order they are written; empty: the group is off
     bool on() const { return !files.empty(); }
+};
+
+// A face between a cell whose level continuity computes and a cell that is not computed: a cell
+// whose level a boundary imposes, or a ghost cell beyond the edge of the water (a wall, or a face
+// whose flow a discharge or velocity boundary sets).
+struct BoundaryFace {
+    int flow = 0;       // the face's index in qx (x faces) or qy (y faces)
+    bool x = true;      // an x face (west or east of the computed cell) or a y face
+    double into = 1.0;  // +1 when a positive flow enters the computed cell, -1 when it leaves it
+    double width = 0.0; // face width (m)
+};
+
+// The volume balance of the run log, over the cells whose level continuity computes:
+//   stored - stored_at_start = inflow - outflow + rainfall + bed change + film water.
+// Rainfall is what the rain records put in (less evaporation); the bed change is the room a moving
+// bed makes for water (or takes from it) under a level that stays where it is; the film water is
+// what the film rule adds to cells drained below a tenth of the drying depth. Continuity conserves
+// water exactly otherwise, so the film water is the balance's remainder (with the round-off).
+struct VolumeBalance {
+    std::vector<BoundaryFace> faces; // set up once with the initial state
+    double stored_at_start = 0.0;    // m3
+    double inflow = 0.0;             // m3 that crossed the faces into the computed cells since the start
+    double outflow = 0.0;            // m3 that left them
+    double rainfall_at_start = 0.0;  // the rainfall total (Rainfall::volume_added) when the run started
+    std::vector<double> depth_at_start; // depths of the computed cells at the start, with sediment transport
+};
+
+// The run log "KTZ_RUN.json" that a scheduler or a dashboard follows: written by the program's
+// runs (not by --check, nor by a model stepped inside a test).
+struct RunLog {
+    bool on = false;
+    std::string file = "KTZ_RUN.json";
+    VolumeBalance balance;
+    double largest_courant = 0.0;      // the largest combined Courant number sampled so far
+    double largest_courant_time = 0.0; // model time (hours) at which it was seen
+    double start_time = 0.0;           // model time (hours) at which the run starts
+    int steps_done = 0;                // time steps made so far
+    std::chrono::system_clock::time_point started;    // when the run began (calendar time)
+    std::chrono::steady_clock::time_point loop_start; // when the time loop began
+    bool loop_started = false;
+    bool initialized = false;          // initialize_run_log ran: the balance and the Courant number exist
+    bool write_failed = false;         // the log could not be written once (reported then, not again)
 };
 
 // A transport rate of a cell for the statistics: x and y components, m2/s of solids.
@@ -128,6 +171,8 @@ struct Outputs {
     ObservationGroup cohesive_obs; // cohesive concentration and bed stress at the ELEV_OBS cells
     ObservationGroup salinity_obs; // salinity at the ELEV_OBS cells
 
+    int solution_writes = 0; // steps at which the solution file was written (the run log follows them)
+
     Statistics stats; // GLOBAL_STATISTICS
     Envelopes envelopes; // maximum envelopes, when MAXIMUM_ENVELOPES_OUTPUT is given
 
@@ -141,6 +186,9 @@ struct Outputs {
     double next_auto_hotstart_time = 0.0; // hours: the start time of the run (ELAPSED_TIME, or the
                                           // time a continuation starts from) + AUTO_HOT_START_INTERVAL,
                                           // then one interval more after each automatic hot start
+
+    // The run log, and the wall clock it reports.
+    RunLog run_log;
 };
 
 } // namespace ktz

@@ -22,6 +22,11 @@ class Reporter;
 void initialize_output_lists_cwr(Model& m);
 // Opens the observation-cell text files (header on new files; a hot start appends).
 void initialize_cell_outputs_ascii_cwr(Model& m);
+// After the initial state: a WARNING for each output time list of the solution groups that ends
+// before the end of the run (nothing is written after its last time), and for each that holds
+// times off the time steps of the run (such a time is written from the state of the step within
+// half a step of it, under its own time). `nsteps` steps from the clock as it stands.
+void warn_output_list_times(const Model& m, int nsteps, Reporter& rep);
 // After the initial state, with MAXIMUM_ENVELOPES_OUTPUT: the envelopes start from the state the
 // run starts from, unless the hot-start file the run continues from brought them.
 void initialize_envelopes(Model& m);
@@ -96,6 +101,12 @@ struct HotstartFileSize {
 // the steps it holds). All zero without automatic hot starts. Used by the setup summary, and by a
 // check of the free disk space before a run.
 HotstartFileSize expected_auto_hotstart_size(const Model& m, int nsteps);
+// ktzflow --check: warns when "AUTO_HOTSTART.H5" at the end of a run of `nsteps` steps would not
+// fit in `free_bytes`, the free space of the disk of the run folder (the working folder, where the
+// file is written). Each automatic hot start writes the new file beside the old one before it
+// replaces it, so the run needs about twice the expected size, less what the file takes already.
+// Returns the check's figure line ("" without automatic hot starts).
+std::string check_auto_hotstart_space(const Model& m, int nsteps, std::uintmax_t free_bytes, Reporter& rep);
 
 // --- Wave information ----------------------------------------------------------------------------
 // OUTPUT_WAVEINFO: one radiation-stress record (x, y of every grid cell, grid order) at time

@@ -107,6 +107,7 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
             rep.console(" WRITING GLOBAL OUTPUT");
             rep.console("  ");
             announced = true;
+            ++m.outputs.solution_writes;
         }
         nan = write_group(m, rep, name, t, clock - tol) || nan;
         group.k = std::min(group.k + 1, group.n);

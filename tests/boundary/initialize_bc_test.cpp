@@ -230,7 +230,7 @@ TEST(BoundaryInputErrors, EachStopsTheRunNamingCardFileGroupAndValue)
         const char* expected;                                    // in the diagnostic text
     };
     const Case cases[] = {
-        {"no file", [](BoundaryCase&, const std::string&) {}, "HDRIVER_CELLSTRING", "cannot be opened"},
+        {"no file", [](BoundaryCase&, const std::string&) {}, "HDRIVER_CELLSTRING", "there is no file /"},
         {"no group",
          [](BoundaryCase& k, const std::string& f) { write_tidal_string(f, "Other", {k.grid_id(1, 1)}); },
          "HDRIVER_CELLSTRING", "no such group"},

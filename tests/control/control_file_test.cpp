@@ -76,9 +76,10 @@ TEST(ControlFile, CardsAreReadAsWritten)
              }},
             {"cell strings append; a blank first file gets its default",
              "HDRIVER_CELLSTRING '' 'Strings/north'\nHDRIVER_CELLSTRING 'b.h5' 'Strings/south'\n",
-             [](const ReadResult& r) {
+             [d](const ReadResult& r) {
                  ASSERT_EQ(r.s.hdriver_cellstrings.size(), 2u);
-                 EXPECT_EQ(r.s.hdriver_cellstrings[0].file, "HDRIVER.DAT");
+                 EXPECT_EQ(r.s.hdriver_cellstrings[0].file, d + "HDRIVER.DAT");
+                 EXPECT_EQ(r.s.hdriver_cellstrings[1].file, d + "b.h5");
                  EXPECT_EQ(r.s.hdriver_cellstrings[1].path, "Strings/south");
              }},
             {"latitudes from a dataset, then one for all cells",

@@ -155,10 +155,10 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
              }},
             {"wind and pressure fields",
              "OCEANWEATHER_WIND_FILE a.win\nPRESSURE a.pre\nWIND_DRAG_COEFFICIENT 0.5\n",
-             [](const ReadResult& r) {
+             [&dir](const ReadResult& r) {
                  EXPECT_TRUE(r.s.wind_field);
                  EXPECT_TRUE(r.s.pressure_field);
-                 EXPECT_EQ(r.s.pressure_file, "a.pre");
+                 EXPECT_EQ(r.s.pressure_file, dir.path().string() + "/a.pre");
                  EXPECT_EQ(r.s.wind_drag_coefficient, 0.5f);
              }},
             {"rubble mounds and their values",

@@ -6,11 +6,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "boundary/boundary_file_writer.hpp"
 #include "support/grid_file.hpp"
 #include "support/read_dataset.hpp"
 #include "support/program_run.hpp"
+#include "support/run_folder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -215,7 +218,7 @@ TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
                                        write_grid(dir));
         ktz::test::RunningProgram run(dir.path(), {"ktz2d.ktcards"});
         const auto diag = [&] { return read_text(dir.path() / "KTZ_DIAG.TXT"); };
-        ASSERT_TRUE(run.wait_until([&] { return contains(diag(), "- 1.00 Hrs\n"); }, 120.0))
+        ASSERT_TRUE(run.wait_until([&] { return contains(diag(), "- 1.00 Hrs   wall "); }, 120.0))
             << "no progress line at 1 hour in KTZ_DIAG.TXT:\n"
             << diag();
         run.send(c.signal);
@@ -231,7 +234,7 @@ TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
             EXPECT_EQ(r.killed_by, SIGKILL);
         }
         EXPECT_TRUE(contains(text, "KTZ-Flow-HS, Version")) << "the banner";
-        EXPECT_TRUE(contains(text, "- 0.50 Hrs\n"));
+        EXPECT_TRUE(contains(text, "- 0.50 Hrs   wall "));
         EXPECT_EQ(text.back(), '\n') << "every line complete";
         for (const char* path : {"Datasets/Solution/elev", "Datasets/Solution/vel"}) {
             const int components = std::string(path).ends_with("vel") ? 2 : 1;
@@ -242,4 +245,46 @@ TEST(Program, ARunStoppedMidwayLeavesCompleteDiagnosticAndSolutionFiles)
                     << path << " at step " << step;
         }
     }
+}
+
+// A case started from another folder ("ktzflow ../cases/bay/ktz2d.ktcards"): the inputs its control
+// file names (the grid, a boundary file in a subfolder, the rainfall file) are taken from the
+// control file's folder, the outputs go into the working folder, and an input that is not there
+// is named with the whole path tried.
+TEST(Program, ACaseRunsFromAnyFolder)
+{
+    namespace fs = std::filesystem;
+    const ktz::test::RunFolder bay({.nx = 4, .ny = 3});
+    fs::create_directories(bay.path() / "inputs");
+    ktz::write_discharge_string(bay.file("inputs/bc.h5"), "River", bay.column_ids(4, 1, 3), {0.0, 2.0},
+                                {-0.5, -0.5});
+    std::ofstream(bay.file("rain.txt")) << "0.001 0\n0.001 0\n";
+    const std::string cards = "HYDRO_TIMESTEP 10\nDURATION_RUN 1\nRF_FILENAME \"rain.txt\"\n"
+                              "GLOBAL_WATER_LEVEL_OUTPUT \"sol.h5\" \"Datasets/Bay/elev\"\n"
+                              "TIME_LIST_1 1 0 1 0.5\nWSE_OUT_TIMES_LIST 1\n";
+    bay.write_control("ktz2d.ktcards", cards + "QDRIVER_CELLSTRING \"inputs/bc.h5\" \"River\"\n");
+    bay.write_control("broken.ktcards", cards + "QDRIVER_CELLSTRING \"inputs/none.h5\" \"River\"\n");
+
+    const ktz::test::TempDir work;
+    const auto in_bay = [&](const char* name) { return fs::relative(bay.path() / name, work.path()).string(); };
+    ASSERT_EQ(in_bay("ktz2d.ktcards").rfind("../", 0), 0u);
+    const std::set<std::string> bay_files = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(bay.path())) names.insert(e.path().string());
+        return names;
+    }();
+
+    const ProcessResult r = run_ktzflow(work, in_bay("ktz2d.ktcards"));
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(ktz::test::reports_a_fault(r.console)) << r.console;
+    for (const char* output : {"sol.h5", "KTZ_DIAG.TXT", "KTZ_RUN.json"})
+        EXPECT_TRUE(fs::exists(work.path() / output)) << output;
+    std::set<std::string> after;
+    for (const auto& e : fs::recursive_directory_iterator(bay.path())) after.insert(e.path().string());
+    EXPECT_EQ(after, bay_files) << "the case folder is left as it was";
+
+    const ProcessResult broken = run_ktzflow(work, in_bay("broken.ktcards"));
+    EXPECT_EQ(broken.status, 1);
+    const std::string diag = read_text(work.path() / "KTZ_DIAG.TXT");
+    EXPECT_TRUE(contains(diag, "there is no file " + (bay.path() / "inputs/none.h5").string())) << diag;
 }

@@ -61,6 +61,10 @@ TEST(ProgressLine, CadenceFollowsModelTime)
             }
         }
     }
+    // The wall time and the time to the end follow the long lines only.
+    const std::string tail = "   wall 0:01:05, end in about 0:02:10";
+    EXPECT_EQ(*progress_line(1799, 3601, 1.0, 0.49972, tail), " 1800 of 3600 time steps               - 0.50 Hrs" + tail);
+    EXPECT_EQ(*progress_line(299, 3601, 1.0, 0.08306, tail), " 300 of 3600 time steps");
 }
 
 TEST(ElapsedTimeLine, LeavesOutTheHoursUnderOneHour)

@@ -60,3 +60,43 @@ TEST(CaseConversion, UpcaseAndLowercaseTouchOnlyLetters)
     EXPECT_EQ(lowercase(text), 4);
     EXPECT_EQ(text, "days  ");
 }
+
+namespace ktz {
+namespace {
+
+// An unknown card names the card probably meant: one slip in a short name, a few in a long one,
+// the same name in other letter case; nothing when no card is that close.
+TEST(ClosestName, FindsTheCardATypingSlipWasMeantToBe)
+{
+    const std::vector<std::string> cards = {"DURATION_RUN", "DURATION_RAMP", "HYDRO_TIMESTEP", "GRID_FILE",
+                                            "RNST", "BOUND_ADVECTION_EXTRAP_COEFFIC"};
+    const struct {
+        const char* typed;
+        const char* meant; // nullptr: no suggestion
+    } cases[] = {
+        {"DURATON_RUN", "DURATION_RUN"},        // a letter left out
+        {"DURATION_RUM", "DURATION_RUN"},       // a letter replaced
+        {"HYDRO_TIMSETEP", "HYDRO_TIMESTEP"},   // two letters swapped
+        {"duration_run", "DURATION_RUN"},       // small letters
+        {"GRID_FILES", "GRID_FILE"},
+        {"BOUND_ADVECTION_EXTRAP_COEFFICIENT", nullptr}, // five letters too many
+        {"BOUND_ADVECTON_EXTRAP_COEFIC", "BOUND_ADVECTION_EXTRAP_COEFFIC"},
+        {"RNTS", "RNST"},
+        {"RAIN", nullptr},
+        {"WIND_SPEED", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<std::string> meant = closest_name(c.typed, cards);
+        if (c.meant == nullptr)
+            EXPECT_FALSE(meant) << *meant;
+        else
+            EXPECT_EQ(meant.value_or("(none)"), c.meant);
+    }
+    EXPECT_EQ(edit_distance("DURATON_RUN", "DURATION_RUN"), 1u);
+    EXPECT_EQ(edit_distance("AB", "BA"), 1u);
+    EXPECT_EQ(edit_distance("", "ABC"), 3u);
+}
+
+} // namespace
+} // namespace ktz

@@ -440,6 +440,58 @@ TEST(AutomaticHotStartSize, ExpectedSizeIsThatOfTheFileTheRunLeaves)
     }
 }
 
+// ktzflow --check compares twice the expected end size of the automatic hot-start file (each
+// hot start writes the new file beside the old one), less what a continued file takes already,
+// with the free space of the run folder's disk; here that figure is given, not measured.
+TEST(AutomaticHotStartSize, CheckWarnsWhenTheDiskCannotHoldTheFileAndItsReplacement)
+{
+    test::TempDir dir;
+    test::WorkingFolder cwd{dir.path()};
+    Model m = test::output_basin(test::output_basin_spec());
+    Settings& s = m.settings;
+    s.hydro_timestep = 60.0;
+    m.outputs.time_tolerance = 60.0 / 7200.0;
+    const int nsteps = 61; // one hour
+
+    Reporter quiet = Reporter::capturing();
+    EXPECT_EQ(check_auto_hotstart_space(m, nsteps, 0, quiet), "")
+        << "no automatic hot starts, nothing to fit";
+    EXPECT_EQ(quiet.console_text(), "");
+
+    s.auto_hot_start_interval = 0.1;
+    m.outputs.next_auto_hotstart_time = 0.1;
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "a continued file" : "a new file");
+        if (continued) {
+            ASSERT_TRUE(write_hotstart_data_zarn(m, "AUTO_HOTSTART.H5", 60.0, quiet));
+        }
+        const std::uintmax_t end = expected_auto_hotstart_size(m, nsteps).bytes();
+        const std::uintmax_t taken = continued ? std::filesystem::file_size("AUTO_HOTSTART.H5") : 0;
+        const std::uintmax_t needed = 2 * end - taken;
+        for (const std::uintmax_t free : {needed + 1000, needed - 1000}) {
+            Reporter rep = Reporter::capturing();
+            const std::string figure = check_auto_hotstart_space(m, nsteps, free, rep);
+            const std::string compared =
+                "about " + byte_size(needed) + " free (twice the expected size" +
+                (continued ? ", less the " + byte_size(taken) + " the file takes now)" : ")");
+            EXPECT_NE(figure.find(compared), std::string::npos) << figure;
+            const std::string& console = rep.console_text();
+            if (free > needed) {
+                EXPECT_EQ(console, "");
+                continue;
+            }
+            EXPECT_NE(console.find(" WARNING: AUTO_HOTSTART.H5 is expected to reach " + byte_size(end) +
+                                   " at the end of the run (" + (continued ? "11" : "10") + " steps of "),
+                      std::string::npos)
+                << console;
+            EXPECT_NE(console.find("the run needs " + compared + " but the disk of the run folder "),
+                      std::string::npos)
+                << console;
+            EXPECT_NE(console.find(" has " + byte_size(free) + " free"), std::string::npos) << console;
+        }
+    }
+}
+
 // A hot start that no step of the run will meet is reported at set-up, naming the time and why.
 // Steps of 60 s; the clock starts at `start` hours and the run has `nsteps` steps.
 TEST(UnmetHotStarts, AreReportedAtSetUpWithTheReason)

@@ -23,6 +23,24 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// ktzflow --check of a case that should run: no problem found, and nothing written (the
+// formulation's observation files among it).
+void expect_clean_check(const test::RunFolder& run, const std::string& control)
+{
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
+    const test::ProcessResult r = run.run("--check " + control);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(contains(r.console, " CHECK: no problem found; nothing was written")) << r.console;
+    EXPECT_EQ(files(), before);
+}
+
 // An 8 x 4 bay of 100 m cells (or of `cell_size`), 5 m deep, with a 0.5 m tide on its west edge.
 std::unique_ptr<test::RunFolder> tidal_bay(double cell_size = 100.0)
 {
@@ -138,6 +156,7 @@ TEST(SedimentProgram, LundRonaAndAdvectionDiffusionRunFromTheirCards)
                                               "ETA_TIME_SERIES_OUTPUT site.dat\n"
                                               "HOT_START_OUTPUT_FILE bay_hot.h5\n"
                                               "HOT_START_TIME 1.0\n");
+        expect_clean_check(*run, "bay.ktcards");
         const test::ProcessResult r = run->run("bay.ktcards");
         ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
         EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
@@ -226,6 +245,7 @@ TEST(SedimentProgram, AMuddyBayWritesItsConcentrationAndBedStress)
                                           "ELEV_OBS_CELLS_BEGIN\n 2\n 10\nELEV_OBS_CELLS_END\n"
                                           "TIME_SERIES_INCREMENT 600\n"
                                           "ETA_TIME_SERIES_OUTPUT site.dat\n");
+    expect_clean_check(*run, "bay.ktcards");
     const test::ProcessResult r = run->run("bay.ktcards");
     ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
     EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;

@@ -15,19 +15,24 @@
 
 namespace ktz::test {
 
-ProcessResult run_ktzflow(const std::filesystem::path& dir, const std::string& args)
+ProcessResult run_program(const std::string& program, const std::filesystem::path& dir, const std::string& args)
 {
     // The console goes to a file outside `dir`, so that the run folder holds only what the
     // program made.
     const TempDir out;
     const std::string console_file = out.file("console.txt");
-    const std::string command = "cd '" + dir.string() + "' && '" + KTZFLOW_EXE + "' " + args +
+    const std::string command = "cd '" + dir.string() + "' && '" + program + "' " + args +
                                 " < /dev/null > '" + console_file + "' 2>&1";
     const int raw = std::system(command.c_str());
     ProcessResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.console = read_text(console_file);
     return result;
+}
+
+ProcessResult run_ktzflow(const std::filesystem::path& dir, const std::string& args)
+{
+    return run_program(KTZFLOW_EXE, dir, args);
 }
 
 RunningProgram::RunningProgram(const std::filesystem::path& dir, const std::vector<std::string>& args)

@@ -46,6 +46,8 @@ private:
     bool reaped_ = false;
 };
 
+// Runs the program `program` (a path) with `args` in the folder `dir`, standard input empty.
+ProcessResult run_program(const std::string& program, const std::filesystem::path& dir, const std::string& args);
 // Runs ktzflow with `args` in the folder `dir`.
 ProcessResult run_ktzflow(const std::filesystem::path& dir, const std::string& args);
 

@@ -2,6 +2,7 @@
 // sides, the time step, and a control file that the model's own reader takes as meant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -283,10 +284,15 @@ TEST(ControlFileOfACase, ReadsBackAsPlannedThroughTheModelsReader)
     read_control_file(s, rep);
     EXPECT_EQ(rep.console_text().find("WARNING"), std::string::npos) << rep.console_text();
 
-    EXPECT_EQ(s.hydro_timestep, courant_timestep(plan.bathymetry));
+    EXPECT_EQ(s.hydro_timestep, plan.timestep);
+    EXPECT_LE(plan.timestep, courant_timestep(plan.bathymetry));
+    EXPECT_NEAR(s.duration_run * 3600.0 / plan.timestep, std::round(s.duration_run * 3600.0 / plan.timestep), 1e-9)
+        << "the end of the run falls on a time step";
     EXPECT_EQ(s.duration_run, 2.0);
     EXPECT_NEAR(s.duration_ramp, 1.5, 1e-9);
-    EXPECT_EQ(s.openmp_threads, 2);
+    // The reader caps the threads at the OpenMP runtime's team, which an earlier test of this
+    // process may have set to 1.
+    EXPECT_EQ(s.openmp_threads, std::min(2, s.openmp_max_threads));
     EXPECT_EQ(s.average_latitude, 35.0);
     EXPECT_EQ(s.grid_file, o.folder + "/basin_grid.h5");
     // The constituent block follows the model's slots: M2 first, K1 fifth, zeros between.
@@ -436,6 +442,7 @@ TEST(CasePlan, SalinityAndRainAsTheModelReadsThem)
     o.rain = dir.file("rain.txt");
     o.runoff = 0.25;
     o.timestep = 60.0;
+    o.force = true; // a Courant number of 4: only the rain records matter here
     const CasePlan plan = plan_case(o);
     ASSERT_EQ(plan.strings.size(), 2u);
     EXPECT_EQ(plan.strings[0].salinity.times, (std::vector<double>{0.0, 3.0}));
@@ -633,6 +640,107 @@ TEST(CasePlan, KeepsTheRastersProjectionOrTheOneGiven)
         if (!c.prj.empty()) write_file(dir.file("bay.prj"), c.prj);
         const std::string message = error_of([&] { plan_case(o); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.crs << "\n" << message;
+    }
+}
+
+} // namespace
+} // namespace ktz::mkcase
+
+namespace ktz::mkcase {
+namespace {
+
+// A river whose side of the grid has banks that are water cells (+2 m, above the default least
+// depth of -3 m) but dry at the start: the discharge enters through the channel cells only, each
+// taking an equal share; a side with no wet cell at all is refused.
+TEST(CasePlan, DischargeEntersThroughTheCellsWetAtTheStart)
+{
+    const test::TempDir dir;
+    write_file(dir.file("q.txt"), "0 8\n3 8\n");
+    const std::string header = "ncols 6\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9\n";
+    const struct {
+        const char* what;
+        std::string north_row;      // depths (m, positive down) of the row at the north edge
+        std::vector<int> cells;     // the discharge string's grid ids; empty when refused
+        std::string message;
+    } cases[] = {
+        {"a channel between banks", "-2 -2 3 3 -2 -2", {15, 16}, ""},
+        {"a channel and a bank just under the drying depth", "0.04 3 3 3 3 -2", {14, 15, 16, 17}, ""},
+        {"banks all along", "-2 -2 -2 -2 -2 -2", {},
+         "--discharge north: none of the 6 water cells on the north side is wet at the start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("river.asc"), header + c.north_row + "\n3 3 3 3 3 3\n3 3 3 3 3 3\n");
+        CaseOptions o;
+        o.folder = dir.file("run");
+        o.raster = dir.file("river.asc");
+        o.duration = 2.0;
+        o.discharges = {{Side::north, dir.file("q.txt"), Origin{"the command line", 0}}};
+        if (c.cells.empty()) {
+            EXPECT_NE(error_of([&] { plan_case(o); }).find(c.message), std::string::npos);
+            continue;
+        }
+        const CasePlan p = plan_case(o);
+        ASSERT_EQ(p.strings.size(), 1u);
+        EXPECT_EQ(p.strings[0].cells, c.cells);
+        const double share = -8.0 / static_cast<double>(c.cells.size());
+        EXPECT_EQ(face_discharges(p.strings[0].series, Side::north, c.cells.size()),
+                  (std::vector<double>{share, share}));
+    }
+}
+
+// A time step the user gives is held against the long wave on the deepest water cell (5 m:
+// sqrt(9.8 x 5) = 7 m/s on cells of 100 m): above a Courant number of 1 a warning, above 2 a
+// refusal unless --force.
+TEST(CasePlan, ATimeStepTooLongIsWarnedOfOrRefused)
+{
+    const test::TempDir dir;
+    const struct {
+        double timestep;
+        bool force;
+        const char* outcome; // "" fine, "warning", "refused"
+    } cases[] = {
+        {10.0, false, ""}, {20.0, false, "warning"}, {30.0, false, "refused"}, {30.0, true, "warning"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timestep);
+        CaseOptions o = basin_options(dir);
+        o.timestep = c.timestep;
+        o.force = c.force;
+        const std::string courant = "the Courant number on the deepest water cell (5 m) is ";
+        if (std::string(c.outcome) == "refused") {
+            const std::string message = error_of([&] { plan_case(o); });
+            EXPECT_NE(message.find(courant + "2.1"), std::string::npos) << message;
+            EXPECT_NE(message.find("--force builds it all the same"), std::string::npos) << message;
+            continue;
+        }
+        const CasePlan p = plan_case(o);
+        EXPECT_NEAR(p.courant, c.timestep * 7.0 / 100.0, 1e-6);
+        if (std::string(c.outcome).empty()) {
+            EXPECT_TRUE(p.warnings.empty());
+        } else {
+            ASSERT_EQ(p.warnings.size(), 1u);
+            EXPECT_NE(p.warnings[0].find("unstable above 1 (--timestep 7.1 gives 0.5)"), std::string::npos)
+                << p.warnings[0];
+        }
+    }
+}
+
+// Without --timestep the step is the longest plain number of seconds, at most the Courant step,
+// that puts every output on a time step.
+TEST(CaseTimeStep, OutputsFallOnTimeSteps)
+{
+    EXPECT_DOUBLE_EQ(fitting_timestep(2.3, {1800.0}), 2.25);
+    EXPECT_DOUBLE_EQ(fitting_timestep(5.0, {1800.0, 45000.0}), 5.0);
+    for (const double courant : {0.37, 2.3, 7.1, 13.0, 48.0}) {
+        for (const std::vector<double>& intervals :
+             {std::vector<double>{1800.0}, {1800.0, 300.0}, {3600.0, 900.0, 45000.0}}) {
+            const double dt = fitting_timestep(courant, intervals);
+            EXPECT_LE(dt, courant);
+            EXPECT_GE(dt, 0.5 * courant);
+            for (const double t : intervals)
+                EXPECT_NEAR(t / dt, std::round(t / dt), 1e-9) << courant << " s into " << t << " s";
+        }
     }
 }
 

@@ -39,6 +39,14 @@ TEST(Raster, ReadsTheHeaderAndTheRowsFromTheNorth)
 }
 
 // Every fault names the file, the line and the text found there.
+// Some GIS write square cells as dx and dy.
+TEST(Raster, EqualDxAndDyAreTheCellSize)
+{
+    const Raster r = parse("ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ndx 25\ndy 25.0\n1 2\n");
+    EXPECT_EQ(r.cellsize, 25.0);
+    EXPECT_EQ(r.at(2, 1), 2.0);
+}
+
 TEST(Raster, MalformedInputNamesFileLineAndValue)
 {
     const std::string h = kHeader; // lines 1-6; the rows start at line 7
@@ -63,7 +71,10 @@ TEST(Raster, MalformedInputNamesFileLineAndValue)
         {"a header item without a value", "ncols\n", "bay.asc, line 1: the header item \"ncols\" needs one value"},
         {"an unknown header item", "ncols 4\ncellsise 50\n", "bay.asc, line 2: unknown header item \"cellsise\""},
         {"cells that are not square", "ncols 4\nnrows 3\ndx 50\ndy 40\n",
-         "bay.asc, line 3: the raster has cells of different width and height (dx)"},
+         "bay.asc, line 4: the raster has cells of different width and height (dx 50, dy 40)"},
+        {"dx without dy", "ncols 4\nnrows 3\ndx 50\n", "bay.asc, line 3: the header gives dx without dy"},
+        {"dx beside cellsize", "ncols 4\nnrows 3\ncellsize 50\ndx 50\ndy 50\n",
+         "bay.asc, line 4: the header gives both cellsize and dx"},
         {"a header item twice", "ncols 4\nNCOLS 4\n", "bay.asc, line 2: the header item \"NCOLS\" is given twice"},
         {"a cell size of 0", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 0\n1\n",
          "bay.asc, line 5: cellsize must be above 0, found \"0\""},

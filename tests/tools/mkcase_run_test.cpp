@@ -291,6 +291,28 @@ TEST(MkcaseRun, BadInputLeavesNoRunFolder)
     EXPECT_EQ(entries_of(dir.path()), expected);
 }
 
+// The control file's head records how the case was made: the command line as given, then each
+// options file and the options read from it, so a run folder can be made again.
+TEST(MkcaseRun, TheControlFileRecordsHowTheCaseWasMade)
+{
+    const test::TempDir dir;
+    dir.write("case.opts", "# a basin\n--shape basin --cells 6 4   # small\n--tide south M2 0.5 0\n"
+                           "--name bay\n");
+    const test::ProcessResult made = run_mkcase(dir.path(), "--options case.opts --duration 1 'my run'");
+    ASSERT_EQ(made.status, 0) << made.console;
+    const std::vector<std::string> lines = test::lines_of(dir.path() / "my run" / "ktz2d.ktcards");
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[2], "! made with: ktz-mkcase --options case.opts --duration 1 'my run'");
+    EXPECT_EQ(lines[3], "!   options file case.opts:");
+    EXPECT_EQ(lines[4], "!     --shape basin");
+    EXPECT_EQ(lines[5], "!     --cells 6 4");
+    EXPECT_EQ(lines[6], "!     --tide south M2 0.5 0");
+    EXPECT_EQ(lines[7], "!     --name bay");
+    // The case checks clean, and the model reads the head as comments.
+    const test::ProcessResult check = test::run_ktzflow(dir.path() / "my run", "--check ktz2d.ktcards");
+    EXPECT_EQ(check.status, 0) << check.console;
+}
+
 // A gale along a closed channel: the wind curve builds a set-up at the shore it blows towards, and
 // the run ends cleanly.
 TEST(MkcaseRun, WindCurveSetsUpTheWaterAtTheDownwindEnd)
@@ -327,6 +349,12 @@ TEST(MkcaseRun, HelpAndNoArguments)
     const test::ProcessResult help = run_mkcase(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.console, "Usage: ktz-mkcase [options] RUN_FOLDER")) << help.console;
+    const test::ProcessResult short_help = run_mkcase(dir.path(), "-h");
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.console, help.console);
+    const test::ProcessResult version = run_mkcase(dir.path(), "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(contains(version.console, "ktz-mkcase (KTZ-Flow) ")) << version.console;
     const test::ProcessResult none = run_mkcase(dir.path(), "");
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(contains(none.console, "ktz-mkcase --help")) << none.console;

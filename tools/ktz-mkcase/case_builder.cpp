@@ -360,6 +360,45 @@ double courant_timestep(const Bathymetry& b)
     return e < 0 ? k / scale : k * scale;
 }
 
+double fitting_timestep(double courant_step, const std::vector<double>& intervals)
+{
+    if (intervals.empty()) return courant_step;
+    const double shortest = *std::min_element(intervals.begin(), intervals.end());
+    const auto whole = [](double x) { return std::fabs(x - std::round(x)) <= 1e-9 * std::max(1.0, std::fabs(x)); };
+    // A step with three significant digits at most: k units of 10^(e - 2).
+    // k units of 10^p, formed with the exact power of ten so that 2.25 is the double nearest 2.25.
+    const auto units = [](double dt) { return static_cast<int>(std::floor(std::log10(dt))) - 2; };
+    const auto in_units = [&](double dt) {
+        const int p = units(dt);
+        return p < 0 ? dt * std::pow(10.0, -p) : dt / std::pow(10.0, p);
+    };
+    const auto plain = [&](double dt) { return whole(in_units(dt)); };
+    for (long k = static_cast<long>(std::ceil(shortest / courant_step * (1.0 - 1e-12)));
+         shortest / k >= 0.5 * courant_step; ++k) {
+        const double dt = shortest / static_cast<double>(k);
+        if (!plain(dt)) continue;
+        if (std::all_of(intervals.begin(), intervals.end(), [&](double t) { return whole(t / dt); })) {
+            const int p = units(dt);
+            const double k = std::round(in_units(dt));
+            return p < 0 ? k / std::pow(10.0, -p) : k * std::pow(10.0, p);
+        }
+    }
+    return courant_step;
+}
+
+double courant_number(const Bathymetry& b, double timestep)
+{
+    return timestep * std::sqrt(gravity * std::max(b.max_water_depth(), 0.1)) / b.cell_size;
+}
+
+std::vector<int> wet_at_start(const Bathymetry& b, const std::vector<int>& ids, double drying_depth)
+{
+    std::vector<int> wet;
+    for (const int id : ids)
+        if (b.depth[static_cast<std::size_t>(id - 1)] > drying_depth) wet.push_back(id);
+    return wet;
+}
+
 std::vector<double> face_discharges(const Series& total, Side side, std::size_t ncells)
 {
     const double sign = side == Side::west || side == Side::south ? 1.0 : -1.0;
@@ -430,8 +469,18 @@ CasePlan plan_case(const CaseOptions& o)
     }
     count = 0;
     for (const SeriesBoundary& q : o.discharges) {
-        BoundaryString s{BoundaryKind::discharge, q.side, take(q.side, q.origin, "--discharge"), read_series(q.file),
-                         "", {}};
+        // A river enters through the cells that hold water at the start: a bank that floods later
+        // would take an equal share of the discharge from the first step, pouring it onto dry
+        // ground beside the channel (a noisy gauge, a cross current along the bank).
+        const std::vector<int> side = take(q.side, q.origin, "--discharge");
+        std::vector<int> wet = wet_at_start(b, side, o.drying_depth);
+        if (wet.empty()) {
+            fail(q.origin, std::string("--discharge ") + side_name(q.side) + ": none of the " +
+                               count_of(side.size(), "water cell") + " on the " + side_name(q.side) +
+                               " side is wet at the start (deeper than the drying depth " + number(o.drying_depth) +
+                               " m); the river needs a channel there");
+        }
+        BoundaryString s{BoundaryKind::discharge, q.side, std::move(wet), read_series(q.file), "", {}};
         check_covers_run(s.series, q.file, o.duration);
         check_discharge_side(b, s, q.origin);
         s.group = "Boundaries/Discharge" + std::to_string(++count) + capitalised(side_name(q.side));
@@ -483,7 +532,31 @@ CasePlan plan_case(const CaseOptions& o)
     }
 
     p.courant_timestep = !o.timestep;
-    p.timestep = o.timestep ? *o.timestep : courant_timestep(b);
+    if (o.timestep) {
+        p.timestep = *o.timestep;
+    } else {
+        // The outputs fall on time steps: every solution output, every observation, the end of the
+        // run; failing that at least the outputs.
+        std::vector<double> intervals = {o.output_every * 3600.0};
+        if (!o.observe.empty()) intervals.push_back(o.observe_every);
+        const double courant = courant_timestep(b);
+        double dt = fitting_timestep(courant, [&] {
+            std::vector<double> with_end = intervals;
+            with_end.push_back(o.duration * 3600.0);
+            return with_end;
+        }());
+        if (dt == courant) dt = fitting_timestep(courant, intervals);
+        p.timestep = dt;
+    }
+    p.courant = courant_number(b, p.timestep);
+    if (o.timestep && p.courant > 1.0) {
+        const std::string problem = "--timestep " + number(p.timestep) + ": the Courant number on the deepest water cell (" +
+                                    number(b.max_water_depth(), 4) + " m) is " + number(p.courant, 3) +
+                                    "; the explicit scheme goes unstable above 1 (--timestep " +
+                                    number(courant_timestep(b)) + " gives 0.5)";
+        if (p.courant > 2.0 && !o.force) fail(Origin{"the command line", 0}, problem + "; --force builds it all the same");
+        p.warnings.push_back(problem);
+    }
     plan_boundary_salinity(o, p);
     if (!o.rain.empty()) plan_rain(o, p);
     return p;
@@ -510,12 +583,16 @@ std::string control_file_text(const CaseOptions& o, const CasePlan& plan)
     const std::string sol = in_quotes_of(solution_file_name(o));
     std::ostringstream c;
     c << "KTZ-FLOW 3.75\n"
-      << "! Written by ktz-mkcase. Run it in this folder: ktzflow " << kControlFileName << "\n"
-      << "! " << b.ni << " x " << b.nj << " cells of " << number(b.cell_size) << " m, " << b.count_water()
-      << " of them water\n"
-      << "\n! Time\n"
-      << "HYDRO_TIMESTEP " << number(plan.timestep)
-      << (plan.courant_timestep ? "   ! Courant number 0.5 on the deepest water cell" : "") << "\n"
+      << "! Written by ktz-mkcase. Check it, then run it in this folder: ktzflow --check " << kControlFileName
+      << " && ktzflow " << kControlFileName << "\n";
+    // How the case was made, so that the run folder records it.
+    for (const std::string& line : o.given)
+        c << "! " << (&line == &o.given.front() ? "made with: " : "  ") << line << "\n";
+    c << "! " << b.ni << " x " << b.nj << " cells of " << number(b.cell_size) << " m, " << b.count_water()
+      << " of them water\n";
+    c << "\n! Time\n"
+      << "HYDRO_TIMESTEP " << number(plan.timestep) << "   ! Courant number " << number(plan.courant, 2)
+      << " on the deepest water cell\n"
       << "DURATION_RUN " << number(o.duration) << "   ! hours\n"
       << "DURATION_RAMP " << number(o.ramp / 24.0) << "   ! days (" << number(o.ramp) << " h)\n";
     if (o.start) {
@@ -734,8 +811,8 @@ std::string describe(const CaseOptions& o, const CasePlan& plan)
     d << "ktz-mkcase: wrote " << o.folder << "\n"
       << "  grid        " << b.ni << " x " << b.nj << " cells of " << number(b.cell_size) << " m, "
       << b.count_water() << " water cells, deepest " << number(b.max_water_depth(), 4) << " m\n"
-      << "  time step   " << number(plan.timestep) << " s"
-      << (plan.courant_timestep ? " (Courant number 0.5 on the deepest water cell)" : "") << ", run "
+      << "  time step   " << number(plan.timestep) << " s (Courant number " << number(plan.courant, 2)
+      << " on the deepest water cell), run "
       << number(o.duration) << " h, ramp " << number(o.ramp) << " h, output every " << number(o.output_every)
       << " h\n";
     for (const BoundaryString& s : plan.strings)

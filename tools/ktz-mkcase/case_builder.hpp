@@ -41,7 +41,9 @@ struct CasePlan {
     std::vector<BoundaryString> strings;  // tide, then levels, then discharges, as given
     double timestep = 0.0;                // s
     bool courant_timestep = false;        // the time step came from the Courant rule
+    double courant = 0.0;                 // its Courant number on the deepest water cell
     std::vector<int> observe;             // grid ids of the observation cells
+    std::vector<std::string> warnings;    // what the user should know of the case (shown, not fatal)
     std::vector<double> rain;             // net records of the rainfall file: rain (m) of each hour
     std::vector<double> evaporation;      // ... and its evaporation (m)
     AtmospherePlan atmosphere;
@@ -62,9 +64,23 @@ std::vector<int> side_cells(const Bathymetry& b, Side side);
 // significant digits: a Courant number of 0.5 for a long wave in the deepest water.
 double courant_timestep(const Bathymetry& b);
 
+// The time step of a case without --timestep: the longest step of at most `courant_step`, written
+// with three significant digits at most, that divides every one of `intervals` (s) into whole
+// steps, so that the outputs fall on time steps (2.3 s for half-hourly outputs becomes 2.25 s).
+// `courant_step` itself when no such step lies between half of it and it.
+double fitting_timestep(double courant_step, const std::vector<double>& intervals);
+
+// The Courant number dt sqrt(g h) / dx of a long wave on the deepest water cell (at least 0.1 m deep).
+double courant_number(const Bathymetry& b, double timestep);
+
+// The cells of `ids` (grid ids) that are wet when the model starts cold at level 0: deeper than the
+// drying depth. A shallower cell starts dry, filled to 0.9 of the drying depth.
+std::vector<int> wet_at_start(const Bathymetry& b, const std::vector<int>& ids, double drying_depth);
+
 // Reads the bathymetry and the series and lays out the case. Throws InputError for bad input: a
-// side without water cells, a series that does not cover the run, an observation point outside
-// the water, ...
+// side without water cells, a discharge side without a cell wet at the start, a series that does
+// not cover the run, an observation point outside the water, a --timestep whose Courant number is
+// above 2 without --force, ...
 CasePlan plan_case(const CaseOptions& options);
 
 // The per-face discharge values the model's discharge string takes for a total discharge into

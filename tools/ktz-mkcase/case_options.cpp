@@ -109,6 +109,22 @@ Side side(const Word& w, const std::string& option)
     return s;
 }
 
+// A word as a shell takes it back: in single quotes when it holds anything but plain characters.
+std::string shell_word(const std::string& text)
+{
+    const bool plain = !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                               "0123456789-_./:,+=@%") == std::string::npos;
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char ch : text) {
+        if (ch == '\'')
+            quoted += "'\\''";
+        else
+            quoted += ch;
+    }
+    return quoted + "'";
+}
+
 std::string file_name(const Word& w)
 {
     const std::filesystem::path p(w.text);
@@ -384,7 +400,11 @@ const std::vector<Option>& option_table()
          [](CaseOptions& o, const std::vector<Word>& v) { o.drying_depth = positive(v[0], "--drying-depth"); }},
         {"--timestep", {"DT"},
          "Time step (s). Default: a Courant number of 0.5 on the deepest water cell,\n"
-         "dt = 0.5 dx / sqrt(g h_max), rounded down to two significant digits. Example: --timestep 2",
+         "dt = 0.5 dx / sqrt(g h_max), rounded down to two significant digits, then down to a step\n"
+         "that divides the output intervals and the run into whole steps (2.3 s for half-hourly\n"
+         "outputs becomes 2.25 s), so that every output falls on a time step. A time step whose\n"
+         "Courant number dt sqrt(g h_max) / dx is above 1 is warned of (the explicit scheme goes\n"
+         "unstable), one above 2 refused unless --force. Example: --timestep 2",
          [](CaseOptions& o, const std::vector<Word>& v) { o.timestep = positive(v[0], "--timestep"); }},
         {"--duration", {"HOURS"},
          "Length of the run (hours, default 12). Example: --duration 24.84",
@@ -526,8 +546,9 @@ const std::vector<Option>& option_table()
              o.name = v[0].text;
          }},
         {"--force", {},
-         "Replace the run folder when it exists (it is replaced only once the new one is complete).\n"
-         "Example: ktz-mkcase --force --options case.opts runs/inlet",
+         "Replace the run folder when it exists (it is replaced only once the new one is complete),\n"
+         "and accept a --timestep whose Courant number is above 2. Example:\n"
+         "ktz-mkcase --force --options case.opts runs/inlet",
          [](CaseOptions& o, const std::vector<Word>&) { o.force = true; }},
         {"--options", {"FILE"},
          "Read options from FILE: the same options, any number per line, '#' starts a comment.\n"
@@ -600,10 +621,20 @@ void read_words(const std::vector<Word>& words, CaseOptions& o, bool command_lin
             values.push_back(words[k + 1 + v]);
         }
         k += values.size();
-        if (std::string(option->name) == "--options")
+        if (std::string(option->name) == "--options") {
+            o.given.push_back("options file " + file_name(values[0]) + ":");
             read_words(words_of_file(values[0], depth + 1), o, false, depth + 1);
-        else
+        } else {
             option->store(o, values);
+            if (!command_line) {
+                std::string line = std::string(depth > 1 ? depth - 1 : 0, ' ') + "  " + w.text;
+                for (const Word& value : values) {
+                    line += ' ';
+                    line += shell_word(value.text);
+                }
+                o.given.push_back(line);
+            }
+        }
     }
 }
 
@@ -637,6 +668,12 @@ CaseOptions parse_command_line(const std::vector<std::string>& args)
     for (const std::string& a : args)
         words.push_back({a, Origin{"the command line", 0}, {}});
     CaseOptions o;
+    std::string line = "ktz-mkcase";
+    for (const std::string& a : args) {
+        line += ' ';
+        line += shell_word(a);
+    }
+    o.given.push_back(line);
     read_words(words, o, true, 0);
     return o;
 }

@@ -138,8 +138,13 @@ struct CaseOptions {
 
     // The run folder.
     std::string name = "case";          // base of the file names
-    bool force = false;                 // replace an existing run folder
+    bool force = false;                 // replace an existing run folder; accept a time step with a
+                                        // Courant number above 2
     bool help = false;
+
+    // How the case was asked for, for the head of the control file: the command line as given,
+    // then each options file read and the options in it, one option with its values per line.
+    std::vector<std::string> given;
 };
 
 // Reads the command line (without the program name) into options. Options files named by

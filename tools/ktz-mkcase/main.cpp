@@ -33,6 +33,8 @@ int main(int argc, char** argv)
         const CasePlan plan = plan_case(options);
         write_run_folder(options, plan);
         std::cout << describe(options, plan);
+        for (const std::string& warning : plan.warnings)
+            std::cerr << "ktz-mkcase: WARNING: " << warning << "\n";
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "ktz-mkcase: " << error.what() << "\n";

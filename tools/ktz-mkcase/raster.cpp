@@ -29,7 +29,7 @@ struct Header {
 bool is_header_key(const std::string& key)
 {
     static const char* const keys[] = {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter",
-                                       "yllcenter", "cellsize", "nodata_value"};
+                                       "yllcenter", "cellsize", "dx", "dy", "nodata_value"};
     for (const char* k : keys)
         if (key == k) return true;
     return false;
@@ -60,9 +60,6 @@ Raster parse_raster(std::istream& in, const std::string& name)
             // A row of data whose first value is not a number.
             fail(at, "the value " + in_quotes(words[0]) + " is not a number");
         }
-        if (key == "dx" || key == "dy")
-            fail(at, "the raster has cells of different width and height (" + words[0] +
-                         "); the model's grid takes square cells: resample it to one cellsize");
         if (!is_header_key(key))
             fail(at, "unknown header item " + in_quotes(words[0]) +
                          " (expected ncols, nrows, xllcorner, yllcorner, cellsize, NODATA_value)");
@@ -97,6 +94,23 @@ Raster parse_raster(std::istream& in, const std::string& name)
     r.ncols = whole_count("ncols");
     need("nrows");
     r.nrows = whole_count("nrows");
+    // Some GIS write the cell size as dx and dy, equal for square cells.
+    const bool dx_dy = header.values.count("dx") || header.values.count("dy");
+    if (dx_dy) {
+        const std::string given = header.values.count("dx") ? "dx" : "dy";
+        const std::string other = given == "dx" ? "dy" : "dx";
+        if (header.values.count("cellsize"))
+            fail(Origin{name, header.lines[given]}, "the header gives both cellsize and " + given);
+        if (!header.values.count(other))
+            fail(Origin{name, header.lines[given]}, "the header gives " + given + " without " + other);
+        if (header.values["dx"] != header.values["dy"])
+            fail(Origin{name, header.lines["dy"]},
+                 "the raster has cells of different width and height (dx " + header.texts["dx"] + ", dy " +
+                     header.texts["dy"] + "); the model's grid takes square cells: resample it to one cellsize");
+        header.values["cellsize"] = header.values["dx"];
+        header.lines["cellsize"] = header.lines["dx"];
+        header.texts["cellsize"] = header.texts["dx"];
+    }
     const std::string cellsize_key = need("cellsize");
     r.cellsize = header.values[cellsize_key];
     if (!(r.cellsize > 0.0))
