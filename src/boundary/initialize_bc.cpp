@@ -14,6 +14,7 @@
 #include "model/model.hpp"
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -99,8 +100,10 @@ double bc_run_end(const Model& m)
 
 void initialize_bc(Model& m, Reporter& rep)
 {
-    // A check (ktzflow --check) writes and deletes nothing.
-    if (is_cold_start(m.settings) && !m.settings.check_only) delete_earlier_outputs(m.settings, rep);
+    // A check (ktzflow --check) writes and deletes nothing, nor does any process but the first of
+    // a run on several.
+    if (is_cold_start(m.settings) && !m.settings.check_only && writes_files(m))
+        delete_earlier_outputs(m.settings, rep);
     check_constituent_block(m.settings);
     const Settings& s = m.settings;
     if (!s.tidal_harmonic_constants && (s.tidal_time_zone != 0.0 || s.tidal_nodal_update != "START"))
@@ -159,8 +162,9 @@ void warn_late_bc_series(const Model& m, Reporter& rep)
     const double start = m.clock.timehrs;
     const auto warn = [&](const BoundarySeries& series, const StringSource& source) {
         if (series.times.empty() || !(series.times.front() > static_cast<float>(start))) return;
-        rep.both(" WARNING: " + describe(source) + ": the series starts at " + plain_number(series.times.front()) +
-                 " h, after the start of the run at " + plain_number(start) + " h; its first value holds until then");
+        rep.both(" WARNING: " + describe(source) + ": the series starts at " +
+                 plain_number(series.times.front()) + " h, after the start of the run at " +
+                 plain_number(start) + " h; its first value holds until then");
     };
     const Boundaries& bc = m.bc;
     for (const auto* strings : {&bc.hdriver, &bc.multi_hdriver, &bc.multi_vdriver})

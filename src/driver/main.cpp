@@ -1,6 +1,10 @@
 // ktzflow: the program's entry point. Runs the model on the control file named on the command
 // line; a fatal stop writes its messages, pauses and ends the process with status 1; a run stopped
 // by SIGINT or SIGTERM ends with status 128 + the signal's number.
+//
+// Started by mpirun on several processes (a program built with KTZ_MPI), every process runs the
+// model on its band of the grid; rank 0 writes the console, KTZ_DIAG.TXT and every file, and a
+// fatal stop on any process ends them all.
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +12,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/check_case.hpp"
@@ -17,6 +22,7 @@
 #include "model/program_options.hpp"
 #include "model/reporter.hpp"
 #include "model/stop_signal.hpp"
+#include "parallel/message_passing.hpp"
 
 namespace {
 
@@ -53,28 +59,48 @@ int main(int argc, char** argv)
         return ktz::check_case(rest, std::cout);
     }
 
-    // The pauses wait for a line only at a terminal: under a scheduler or in a pipe whose input
-    // stays open, a run must end by itself.
-    ktz::Reporter rep(std::cout, nullptr, isatty(STDIN_FILENO) ? &std::cin : nullptr);
+    const ktz::mp::Session session(argc, argv);
     ktz::Model model;
-    model.outputs.run_log.on = true; // KTZ_RUN.json in the working folder
+    model.parallel.rank = session.rank();
+    model.parallel.nranks = session.size();
+
+    // The pauses wait for a line only at a terminal: under a scheduler or in a pipe whose input
+    // stays open, a run must end by itself. Ranks other than 0 write nothing, the run log included.
+    std::ostream silent(nullptr);
+    const bool root = session.rank() == 0;
+    ktz::Reporter rep(root ? std::cout : silent, root ? nullptr : &silent,
+                      root && isatty(STDIN_FILENO) ? &std::cin : nullptr);
+    model.outputs.run_log.on = root; // KTZ_RUN.json in the working folder
     model.outputs.run_log.started = std::chrono::system_clock::now();
+    // A fatal stop ends every process of a run on several. All of them meet the same errors of
+    // the input; rank 0 reports them, and any other rank waits a moment before it tells of an
+    // error of its own on the error stream, so that a message comes once.
+    const auto stop = [&](const ktz::FatalError& error) {
+        ktz::record_run_stop(model, ktz::stop_reason(error), rep);
+        if (session.size() == 1) {
+            ktz::report_fatal_error(error, rep);
+            return 1;
+        }
+        if (root) {
+            ktz::report_fatal_error(error, rep);
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::cerr << "ktzflow process " << session.rank() << ":" << error.console_text << "\n"
+                      << error.diag_text << std::endl;
+        }
+        ktz::mp::abort_run(1);
+    };
     try {
         ktz::run_model(args, model, rep);
-    } catch (const ktz::StopSignalled& stop) {
-        ktz::record_run_stop(model, "signal " + ktz::signal_name(stop.signal), rep);
+    } catch (const ktz::StopSignalled& stop_signalled) {
+        ktz::record_run_stop(model, "signal " + ktz::signal_name(stop_signalled.signal), rep);
         rep.flush();
-        return 128 + stop.signal;
+        return 128 + stop_signalled.signal;
     } catch (const ktz::FatalError& error) {
-        ktz::record_run_stop(model, ktz::stop_reason(error), rep);
-        ktz::report_fatal_error(error, rep);
-        return 1;
+        return stop(error);
     } catch (const std::exception& error) {
         // Not a condition of the input: report it the same way rather than abort.
-        const ktz::FatalError fatal(ktz::kSeeDiag, std::string(" ERROR: ") + error.what());
-        ktz::record_run_stop(model, ktz::stop_reason(fatal), rep);
-        ktz::report_fatal_error(fatal, rep);
-        return 1;
+        return stop(ktz::FatalError(ktz::kSeeDiag, std::string(" ERROR: ") + error.what()));
     }
     rep.pause("SUCCESS:");
     return 0;

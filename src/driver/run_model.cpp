@@ -21,8 +21,9 @@
 #include "output/outputs.hpp"
 #include "output/run_log.hpp"
 #include "output/zarn_helpers.hpp"
-#include "sediment/sediment.hpp"
+#include "parallel/parallel.hpp"
 #include "salinity/salinity.hpp"
+#include "sediment/sediment.hpp"
 #include "structures/structures.hpp"
 
 namespace ktz {
@@ -74,26 +75,28 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     const bool grid_counted = rep.attempt([&] { count_grid_cells_and_d50(m, rep); });
     const bool timestep = rep.attempt([&] { compute_derived_switches(m, rep); });
     if (!grid_counted || !rep.attempt([&] {
-            read_grid_zarn(m, rep);                      // grid, cell numbering, neighbours, geometry
-            initialize_hydro(m);                         // solver arrays and the cold-start levels
+            read_grid_zarn(m, rep); // grid, cell numbering, neighbours, geometry
+            decompose_grid(m);      // this process's band of rows (several processes)
+            initialize_hydro(m);    // solver arrays and the cold-start levels
         }))
         return;
-    rep.attempt([&] { check_structure_cells(m.settings, m.cells); }); // rubble mounds and culverts on water cells
-    print_status(m, rep);                            // setup information
-    warn_not_yet_computed(m.settings, rep);          // cards of processes this version lacks
+    rep.attempt(
+        [&] { check_structure_cells(m.settings, m.cells); }); // rubble mounds and culverts on water cells
+    print_status(m, rep);                                     // setup information
+    warn_not_yet_computed(m.settings, rep);                   // cards of processes this version lacks
 
     // Initialisers, in this order
-    rep.attempt([&] { initialize_bc(m, rep); });     // boundary strings and their series
-    rep.attempt([&] { initialize_stresses(m, rep); }); // waves, along-boundary set-up, wind and pressure
-    initialize_extrapolations_cwr(m);                // face-extrapolation lists
-    rep.attempt([&] { initialize_transport(m, rep); }); // sediment transport arrays and the hard bottom
-    rep.attempt([&] { initialize_salinity(m, rep); });  // salinity records (with the transport set-up)
-    rep.attempt([&] { initialize_output_lists_cwr(m); });       // solution output times
-    rep.attempt([&] { initialize_cell_outputs_ascii_cwr(m); }); // observation-cell files
-    rep.attempt([&] { initialize_structures_cwr(m, rep); });    // rubble mounds and culverts
+    rep.attempt([&] { initialize_bc(m, rep); });          // boundary strings and their series
+    rep.attempt([&] { initialize_stresses(m, rep); });    // waves, along-boundary set-up, wind and pressure
+    initialize_extrapolations_cwr(m);                     // face-extrapolation lists
+    rep.attempt([&] { initialize_transport(m, rep); });   // sediment transport arrays and the hard bottom
+    rep.attempt([&] { initialize_salinity(m, rep); });    // salinity records (with the transport set-up)
+    rep.attempt([&] { initialize_output_lists_cwr(m); }); // solution output times
+    rep.attempt([&] { initialize_cell_outputs_ascii_cwr(m); });                  // observation-cell files
+    rep.attempt([&] { initialize_structures_cwr(m, rep); });                     // rubble mounds and culverts
     if (!rep.attempt([&] { initialize_cold_hot_start_zr_cwr(m, rep); })) return; // initial state
-    rep.attempt([&] { initialize_rain_evap(m); });      // rainfall series, from the hour the run starts in
-    rep.attempt([&] { initialize_envelopes(m); });      // maximum envelopes from the initial state
+    rep.attempt([&] { initialize_rain_evap(m); }); // rainfall series, from the hour the run starts in
+    rep.attempt([&] { initialize_envelopes(m); }); // maximum envelopes from the initial state
     if (!timestep) return;
     // A continuation moves the end of the run later than initialize_bc knew it: every boundary
     // series must still reach it.
@@ -101,14 +104,17 @@ void start_up(const std::vector<std::string>& args, Model& m, Reporter& rep)
     warn_late_bc_series(m, rep);
     warn_uncovered_forcing(m, rep);
     int nsteps = 0;
-    if (!rep.attempt([&] { nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep); }))
+    if (!rep.attempt([&] {
+            nsteps = compute_nsteps(m.clock.run_end_time, m.clock.timehrs, m.settings.hydro_timestep);
+        }))
         return;
     warn_unmet_hot_starts(m, nsteps, rep);
     warn_short_rainfall(m, nsteps, rep);
     warn_output_list_times(m, nsteps, rep);
     warn_if_no_time_step(m, nsteps, rep);
     if (m.settings.global_statistics) init_sim_stats(m, rep); // statistics sums
-    initialize_run_log(m);                           // volume balance and Courant number of the start
+    refuse_undecomposed_processes(m);                         // what several processes cannot compute yet
+    initialize_run_log(m); // volume balance and Courant number of the start
 
     if (m.settings.calc_sediment_transport) report_sediment_intervals(m.settings, rep);
 }
@@ -194,6 +200,7 @@ void finish_run(Model& m, Reporter& rep)
         if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, m.clock.timesecs, rep);
         write_steering_data(m, rep);
     }
+    if (m.outputs.envelopes.on) gather_outputs_to_root(m);
     write_envelopes(m, m.clock.timehrs, rep);
     rep.console("");
 }

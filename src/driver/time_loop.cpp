@@ -16,6 +16,7 @@
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
 #include "output/run_log.hpp"
+#include "parallel/parallel.hpp"
 #include "salinity/salinity.hpp"
 #include "sediment/sediment.hpp"
 
@@ -87,7 +88,8 @@ std::string elapsed_time_line(std::string_view label, double seconds)
 
 void stop_if_signalled(const Model& m, Reporter& rep)
 {
-    const int signal = stop_signal_received();
+    // On several processes all of them stop after the same step.
+    const int signal = agreed_stop_signal(m, stop_signal_received());
     if (signal == 0) return;
     const Clock& clock = m.clock;
     rep.both(" RUN STOPPED BY " + signal_name(signal) + " AT MODEL TIME " + fixed(clock.timehrs, 4) +
@@ -97,7 +99,8 @@ void stop_if_signalled(const Model& m, Reporter& rep)
 }
 
 // Outputs come before the flow update on purpose: a step writes the state the previous step
-// left. The routines of the processes join the step at their places as they are built.
+// left. The routines of the processes join the step at their places as they are built. On several
+// processes the halos are refreshed after the pass that last writes a field a neighbour reads.
 void advance_one_step(Model& m, Reporter& rep)
 {
     StepProfile& p = m.profile; // times each routine when KTZ_PROFILE is set
@@ -107,10 +110,12 @@ void advance_one_step(Model& m, Reporter& rep)
     p.time(ROUTINE_WSE_BC, [&] { update_wse_bc(m); });             // water-level and tidal boundaries
     p.time(ROUTINE_Q_BC, [&] { update_q_bc(m); });                 // flow boundaries
     p.time(ROUTINE_UV_FROM_QXQY, [&] { update_uv_from_qxqy(m); }); // face velocities from the face flows
-    p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); });      // wave forces on the faces
-    p.time(ROUTINE_WAVES, [&] { update_waves(m); });               // wave heights, periods and directions
+    exchange_halos(m, HaloPoint::face_velocities);
+    p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); }); // wave forces on the faces
+    p.time(ROUTINE_WAVES, [&] { update_waves(m); });          // wave heights, periods and directions
     // flows and velocities beyond the boundaries
     p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
+    exchange_halos(m, HaloPoint::boundary_faces);
 
     // Outputs of the state the previous step left
     p.time(ROUTINE_GLOBAL_OUTPUTS, [&] { write_global_outputs_mb(m, rep); }); // solution file
@@ -119,20 +124,23 @@ void advance_one_step(Model& m, Reporter& rep)
     // Flow
     p.time(ROUTINE_WIND, [&] { update_wind(m, rep); });              // wind stress and atmospheric pressure
     p.time(ROUTINE_FRIC_AND_DIFF, [&] { update_fric_and_diff(m); }); // bottom friction and eddy viscosity
-    p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); });            // face flows
-    p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });               // dry-face limiter
-    p.time(ROUTINE_WSE, [&] { update_wse(m); });                     // continuity: new water levels
-    account_boundary_flows(m);                                       // run log: volume through the boundaries
-    p.time(ROUTINE_WABC, [&] { update_wabc(m); });                   // along-boundary flow and wave set-up
+    exchange_halos(m, HaloPoint::friction);
+    p.time(ROUTINE_MOMENTUM, [&] { updatemomentum(m); }); // face flows
+    p.time(ROUTINE_WETDRY, [&] { update_wetdry(m); });    // dry-face limiter
+    exchange_halos(m, HaloPoint::face_flows);
+    p.time(ROUTINE_WSE, [&] { update_wse(m); }); // continuity: new water levels
+    exchange_halos(m, HaloPoint::levels);
+    account_boundary_flows(m);                     // run log: volume through the boundaries
+    p.time(ROUTINE_WABC, [&] { update_wabc(m); }); // along-boundary flow and wave set-up
 
     // Transport
-    p.time(ROUTINE_SEDTRANS, [&] { update_sedtrans(m, rep); });    // sediment transport and bed change
-    p.time(ROUTINE_SALINITY, [&] { update_salinity(m); }); // salinity, when on
+    p.time(ROUTINE_SEDTRANS, [&] { update_sedtrans(m, rep); }); // sediment transport and bed change
+    p.time(ROUTINE_SALINITY, [&] { update_salinity(m); });      // salinity, when on
     if (m.settings.rainfall_on) p.time(ROUTINE_RAIN_EVAP, [&] { rain_evap(m); }); // rainfall and evaporation
 
     // Close the step
     p.time(ROUTINE_VARIABLES, [&] { update_variables(m); }); // new state becomes the old state
-    p.time(ROUTINE_ENVELOPES, [&] { update_envelopes(m); });  // maximum envelopes
+    p.time(ROUTINE_ENVELOPES, [&] { update_envelopes(m); }); // maximum envelopes
     if (m.settings.global_statistics) p.time(ROUTINE_SIM_STATS, [&] { sim_stats(m, rep); }); // statistics
     advance_clock(m.clock, m.settings);
     // hot-start file when one is due

@@ -16,10 +16,11 @@ CellBlock offsets_of(const Cells& c, int i)
 
 } // namespace
 
-std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length, bool use_offsets)
+std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length, bool use_offsets, int first, int last)
 {
     std::vector<CellBlock> blocks;
-    for (int i = 1; i <= c.ncells; ++i) {
+    if (last == 0) last = c.ncells;
+    for (int i = first; i <= last; ++i) {
         const CellBlock cell = use_offsets ? offsets_of(c, i) : CellBlock{i, i, 0, 0};
         if (!blocks.empty()) {
             CellBlock& last = blocks.back();

@@ -51,10 +51,12 @@ struct TableNeighbours {
     int sw_or_self(int i) const { return has_sw(i) ? pw[ps[i]] : i; }
 };
 
-// The blocks of cells 1..ncells in order, none longer than `max_length`, so that a static share of
-// the blocks is a fair share of the cells whatever the grid. With `use_offsets` false every block
-// reads the table (the reference the offset path must agree with).
-std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length = 512, bool use_offsets = true);
+// The blocks of cells first..last (last 0: ncells) in order, none longer than `max_length`, so that
+// a static share of the blocks is a fair share of the cells whatever the grid. With `use_offsets`
+// false every block reads the table (the reference the offset path must agree with). A process of
+// a run on several processes builds the blocks of its own band of cells only.
+std::vector<CellBlock> build_cell_blocks(const Cells& c, int max_length = 512, bool use_offsets = true,
+                                         int first = 1, int last = 0);
 
 // Runs kernel(i, neighbours) for every computational cell, the blocks shared among the threads of
 // the enclosing parallel region (static schedule, implicit barrier at the end). Each iteration must

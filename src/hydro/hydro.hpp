@@ -14,6 +14,7 @@ class Reporter;
 // reads (at their neutral values), sets the cold-start levels and builds the corner lists and the
 // wall-count table.
 void initialize_hydro(Model& m);
+void register_hydro_fields(Model& m);
 void build_corner_lists(Model& m);
 void build_wall_counts(Model& m);
 // Total depth and wet flag of every cell from its level etan (the cold start here; a hot start

@@ -4,6 +4,7 @@
 #include "hydro/hydro.hpp"
 #include "hydro/hydro_kernels.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -74,6 +75,34 @@ void initialize_hydro(Model& m)
     set_cold_start_levels(m);
     build_corner_lists(m);
     build_wall_counts(m);
+    register_hydro_fields(m);
+}
+
+// The fields that cross the bands of a run on several processes, each at the points of the step
+// after which a neighbouring cell reads it, and all of them gathered for the files.
+void register_hydro_fields(Model& m)
+{
+    using P = HaloPoint;
+    register_cell_field(m, "u", [](Model& x) -> auto& { return x.hydro.u; }, {P::face_velocities, P::boundary_faces});
+    register_cell_field(m, "v", [](Model& x) -> auto& { return x.hydro.v; }, {P::face_velocities, P::boundary_faces});
+    register_cell_field(m, "qx", [](Model& x) -> auto& { return x.hydro.qx; }, {P::boundary_faces, P::face_flows});
+    register_cell_field(m, "qy", [](Model& x) -> auto& { return x.hydro.qy; }, {P::boundary_faces, P::face_flows});
+    register_cell_field(m, "qx_old", [](Model& x) -> auto& { return x.hydro.qx_old; }, {P::boundary_faces});
+    register_cell_field(m, "qy_old", [](Model& x) -> auto& { return x.hydro.qy_old; }, {P::boundary_faces});
+    register_cell_field(m, "visc", [](Model& x) -> auto& { return x.hydro.visc; }, {P::friction});
+    register_cell_field(m, "cfx", [](Model& x) -> auto& { return x.hydro.cfx; }, {P::friction});
+    register_cell_field(m, "cfy", [](Model& x) -> auto& { return x.hydro.cfy; }, {P::friction});
+    // The fluxes are exchanged only: the files never show them.
+    register_cell_field(m, "fxx", [](Model& x) -> auto& { return x.hydro.fxx; }, {P::momentum_fluxes}, false);
+    register_cell_field(m, "fyy", [](Model& x) -> auto& { return x.hydro.fyy; }, {P::momentum_fluxes}, false);
+    register_cell_field(m, "fxy", [](Model& x) -> auto& { return x.hydro.fxy; }, {P::momentum_fluxes}, false);
+    register_cell_field(m, "fyx", [](Model& x) -> auto& { return x.hydro.fyx; }, {P::momentum_fluxes}, false);
+    register_cell_field(m, "advx", [](Model& x) -> auto& { return x.hydro.advx; }, {}, true);
+    register_cell_field(m, "advy", [](Model& x) -> auto& { return x.hydro.advy; }, {}, true);
+    register_cell_field(m, "etan", [](Model& x) -> auto& { return x.hydro.etan; }, {P::levels});
+    register_cell_field(m, "totdepth", [](Model& x) -> auto& { return x.hydro.totdepth; }, {P::levels});
+    register_cell_field(m, "wet", [](Model& x) -> auto& { return x.hydro.wet; }, {P::levels});
+    register_cell_field(m, "eta", [](Model& x) -> auto& { return x.hydro.eta; }, {});
 }
 
 // The corner lists of the momentum fluxes, and the cell blocks of the cell loops.
@@ -89,7 +118,8 @@ void build_corner_lists(Model& m)
     h.corner_zero_cells.clear();
     h.concave_corners.clear();
     h.corner_zero.resize(c.ncells_all, 0);
-    h.blocks = build_cell_blocks(c);
+    const auto [first, last] = own_cells(m);
+    h.blocks = build_cell_blocks(c, 512, true, first, last);
     for (int i = 1; i <= c.ncells; ++i) {
         if (ghost(c.ncs(i)) || ghost(c.ncw(c.ncs(i))) || ghost(c.ncw(i)) || ghost(c.ncs(c.ncw(i)))) {
             h.corner_zero_cells.push_back(i);

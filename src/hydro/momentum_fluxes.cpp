@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "hydro/momentum_fluxes.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -90,6 +91,12 @@ void momentum_fluxes(Model& m)
             flux_loop<true, false>(m);
     } else if (s.use_advection_terms) {
         flux_loop<false, true>(m);
+    }
+    // The face update and the concave corners read the fluxes of the cells north and east of a
+    // face: on several processes the band's halo takes them now (the loops above end at a barrier).
+    if (s.use_mixing_terms || s.use_advection_terms) {
+        #pragma omp single
+        exchange_halos(m, HaloPoint::momentum_fluxes);
     }
     if (s.use_advection_terms) {
         #pragma omp single

@@ -18,6 +18,7 @@
 
 #include "hydro/momentum_fluxes.hpp"
 #include "model/constants.hpp"
+#include "parallel/parallel.hpp"
 #include "structures/structures.hpp"
 
 namespace ktz {

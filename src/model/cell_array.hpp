@@ -11,6 +11,8 @@ namespace ktz {
 template <class T>
 class CellArray {
 public:
+    using value_type = T;
+
     CellArray() = default;
 
     // Sizes the array for cells 1..ncells_all and fills it with `value`. Called at start-up only.

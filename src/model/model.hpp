@@ -10,6 +10,7 @@
 #include "model/settings.hpp"
 #include "model/step_profile.hpp"
 #include "output/output_state.hpp"
+#include "parallel/parallel_state.hpp"
 #include "salinity/salinity_state.hpp"
 #include "sediment/transport_state.hpp"
 #include "structures/structure_state.hpp"
@@ -29,6 +30,7 @@ struct Model {
     Structures structures;   // rubble mounds and culverts
     Outputs outputs;         // output lists, observation cells, hot-start bookkeeping
     StepProfile profile;     // per-routine timer of the time step (off unless KTZ_PROFILE is set)
+    Decomposition parallel;  // this process's share of the grid in a run on several processes
 };
 
 } // namespace ktz

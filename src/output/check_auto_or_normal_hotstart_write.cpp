@@ -28,6 +28,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output/outputs.hpp"
+#include "parallel/parallel.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {
@@ -201,7 +202,10 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep)
     };
 
     if (!o.single_hotstart_written && !s.steering && due(3600.0 * s.hot_start_time)) {
-        if (s.hot_start_output) write_hotstart_data_zarn(m, s.hot_start_output_file, rround8(t, 4), rep);
+        if (s.hot_start_output) {
+            gather_outputs_to_root(m);
+            write_hotstart_data_zarn(m, s.hot_start_output_file, rround8(t, 4), rep);
+        }
         rep.console("");
         o.single_hotstart_written = true;
     }
@@ -212,10 +216,11 @@ void check_auto_or_normal_hotstart_write(Model& m, Reporter& rep)
     if (s.auto_hot_start_interval > 0.0 &&
         auto_hotstart_due(o.next_auto_hotstart_time, t, s.hydro_timestep)) {
         const double stored_time = rround8(t, 4);
+        gather_outputs_to_root(m);
         const bool written =
             write_hotstart_data_zarn(m, auto_hotstart_file, stored_time, rep, s.auto_hot_start_keep);
         rep.console("");
-        if (written) write_hotstart_info(stored_time);
+        if (written && writes_files(m)) write_hotstart_info(stored_time);
         // Every due time up to the next step's window is met by this step: one hot start per step
         // at most.
         const double period = 3600.0 * s.auto_hot_start_interval;

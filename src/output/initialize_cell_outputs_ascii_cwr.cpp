@@ -15,6 +15,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/text_tools.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -140,9 +141,10 @@ std::string why_not_writable(const std::string& name)
 }
 
 // A cold start rewrites the file with its header; a hot start appends to an existing file, which
-// the first step cuts back to the lines dated before the time the run continues from.
+// the first step cuts back to the lines dated before the time the run continues from. A check opens
+// nothing; the other processes of a run on several list the file without opening it: rank 0 writes it.
 void open_file(ObservationGroup& group, const std::string& name, float (*value)(const Model&, int), bool cold,
-               bool check_only)
+               bool check_only, bool writes)
 {
     if (check_only) {
         // A check opens nothing: the file must be one the run can write.
@@ -153,6 +155,10 @@ void open_file(ObservationGroup& group, const std::string& name, float (*value)(
     ObservationFile file;
     file.name = name;
     file.value = value;
+    if (!writes) {
+        group.files.push_back(std::move(file));
+        return;
+    }
     const bool append = !cold && std::filesystem::exists(name);
     file.cut_back = append;
     file.stream.open(name, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
@@ -179,49 +185,50 @@ void initialize_cell_outputs_ascii_cwr(Model& m)
     const Settings& s = m.settings;
     Outputs& o = m.outputs;
     const bool cold = is_cold_start(s);
+    const bool writes = writes_files(m);
     for (ObservationGroup* group : {&o.flow_obs, &o.elev_obs, &o.cohesive_obs, &o.salinity_obs})
         *group = ObservationGroup{};
 
     if (!s.flow_obs_cells.empty()) {
         set_up_group(m, o.flow_obs, s.flow_obs_cells, "FLOW_OBS_CELLS_BEGIN", s.flow_rate_increment);
         open_file(o.flow_obs, observation_file_name(s.x_flow_rate_output, "_qx.txt"), x_unit_flow, cold,
-                  s.check_only);
+                  s.check_only, writes);
         open_file(o.flow_obs, observation_file_name(s.y_flow_rate_output, "_qy.txt"), y_unit_flow, cold,
-                  s.check_only);
+                  s.check_only, writes);
     }
 
     if (!s.elev_obs_cells.empty()) {
         set_up_group(m, o.elev_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN", s.time_series_increment);
         open_file(o.elev_obs, observation_file_name(s.u_time_series_output, "_u.txt"), x_velocity, cold,
-                  s.check_only);
+                  s.check_only, writes);
         open_file(o.elev_obs, observation_file_name(s.v_time_series_output, "_v.txt"), y_velocity, cold,
-                  s.check_only);
+                  s.check_only, writes);
         const std::string eta_file = observation_file_name(s.eta_time_series_output, "_eta.txt");
-        open_file(o.elev_obs, eta_file, water_level, cold, s.check_only);
+        open_file(o.elev_obs, eta_file, water_level, cold, s.check_only, writes);
         if (s.calc_sediment_transport) {
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsx.txt"), x_transport_rate, cold,
-                      s.check_only);
+                      s.check_only, writes);
             open_file(o.elev_obs, transport_file_name(eta_file, "_qsy.txt"), y_transport_rate, cold,
-                      s.check_only);
+                      s.check_only, writes);
         }
         if (s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_AD)
             open_file(o.elev_obs, transport_file_name(eta_file, "_ssed.txt"), suspended_concentration, cold,
-                      s.check_only);
+                      s.check_only, writes);
 
         if (!m.transport.cohesive.record.c.empty()) {
             set_up_group(m, o.cohesive_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_conc.txt"),
-                      cohesive_concentration, cold, s.check_only);
+                      cohesive_concentration, cold, s.check_only, writes);
             open_file(o.cohesive_obs, observation_file_name("cohesive.dat", "_tau.txt"), cohesive_bed_stress,
-                      cold, s.check_only);
+                      cold, s.check_only, writes);
         }
 
         if (s.calc_salinity) {
             set_up_group(m, o.salinity_obs, s.elev_obs_cells, "ELEV_OBS_CELLS_BEGIN",
                          s.time_series_increment);
             open_file(o.salinity_obs, observation_file_name("salinity.dat", "_conc.txt"), salinity, cold,
-                      s.check_only);
+                      s.check_only, writes);
         }
     }
 }

@@ -199,8 +199,10 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
         j["estimated_end"] =
             state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(utc_text(now));
     }
-    if (!log.initialized) {
-        // Stopped during the set-up: there is no state to balance yet.
+    if (!log.initialized || m.parallel.nranks > 1) {
+        // Stopped during the set-up: there is no state to balance yet. On several processes each
+        // holds only its band of the grid between outputs, and the sums are not yet made across
+        // them: no figure rather than a wrong one.
         j["volume_balance_m3"] = nullptr;
         j["largest_courant_number"] = nullptr;
         return j.dump(2) + "\n";

@@ -13,6 +13,7 @@
 #include "model/model.hpp"
 #include "output/outputs.hpp"
 #include "output/solution_datasets.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -71,6 +72,11 @@ void initialize_envelopes(Model& m)
     Envelopes& env = m.outputs.envelopes;
     env.on = !m.settings.maximum_envelopes_output.empty();
     if (!env.on) return;
+    // Each process raises the envelopes of its own cells; the file gathers them.
+    for (const EnvelopeField& f : envelope_fields) {
+        register_cell_field(
+            m, f.dataset, [values = f.values](Model& x) -> auto& { return x.outputs.envelopes.*values; }, {});
+    }
     // A continuation's envelopes came with its hot-start file and hold the state it starts from.
     if (env.restored) return;
     const int n = m.cells.ncells_all;

@@ -13,6 +13,7 @@
 
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -112,9 +113,14 @@ void write_cell_outputs_ascii(Model& m)
             file.cut_back = false;
         }
     }
+    // On several processes only rank 0 holds the files, once it holds the fields of all of them.
+    bool gathered = false;
     for (ObservationGroup* group : {&o.flow_obs, &o.elev_obs, &o.cohesive_obs, &o.salinity_obs}) {
         if (!group->on() || clock < group->next_time) continue;
+        if (!gathered) gather_outputs_to_root(m);
+        gathered = true;
         group->next_time = static_cast<float>(double(group->next_time) + group->increment / 3600.0);
+        if (!writes_files(m)) continue;
         for (ObservationFile& file : group->files)
             write_line(m, *group, file, clock);
     }

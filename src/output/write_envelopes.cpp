@@ -14,6 +14,7 @@
 #include "output/outputs.hpp"
 #include "output/solution_datasets.hpp"
 #include "output/zarn_helpers.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -53,7 +54,8 @@ bool write_file(const Model& m, const std::string& name, double hours)
 
 void write_envelopes(const Model& m, double hours, Reporter& rep)
 {
-    if (!m.outputs.envelopes.on) return;
+    // On several processes rank 0 writes the file, from the fields gathered before.
+    if (!m.outputs.envelopes.on || !writes_files(m)) return;
     const std::string& name = m.settings.maximum_envelopes_output;
     const std::string part = name + ".part";
     std::error_code ec;

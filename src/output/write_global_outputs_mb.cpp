@@ -15,6 +15,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output/solution_datasets.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -91,6 +92,7 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
     const double clock = m.clock.timehrs;
     const double tol = m.outputs.time_tolerance; // half a step, in hours
     bool announced = false;
+    bool gathered = false;
     bool nan = false;
     for (OutputGroupName name :
          {OutputGroupName::wse, OutputGroupName::vel, OutputGroupName::trans, OutputGroupName::morph}) {
@@ -109,7 +111,10 @@ void write_global_outputs_mb(Model& m, Reporter& rep)
             announced = true;
             ++m.outputs.solution_writes;
         }
-        nan = write_group(m, rep, name, t, clock - tol) || nan;
+        // On several processes rank 0 writes, once it holds the fields of all of them.
+        if (!gathered) gather_outputs_to_root(m);
+        gathered = true;
+        if (writes_files(m)) nan = write_group(m, rep, name, t, clock - tol) || nan;
         group.k = std::min(group.k + 1, group.n);
         // The envelopes go out with the water level, so that they are never older than it.
         if (name == OutputGroupName::wse) write_envelopes(m, clock, rep);

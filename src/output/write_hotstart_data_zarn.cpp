@@ -17,6 +17,7 @@
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
 #include "output/zarn_helpers.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -180,6 +181,8 @@ int hotstart_datasets_per_step(const Model& m)
 bool write_hotstart_data_zarn(const Model& m, const std::string& file_name, double time_seconds,
                               Reporter& rep, int keep_steps)
 {
+    // On several processes rank 0 writes the file, from the fields gathered before.
+    if (!writes_files(m)) return true;
     // The run goes on without this hot start, but the user must know before relying on it.
     const auto not_written = [&](const std::string& why) {
         rep.both(" WARNING: HOT START AT " + fixed(time_seconds, 4) + " s NOT WRITTEN TO " + file_name +

@@ -1,0 +1,74 @@
+// Message passing over MPI: the only file that includes MPI's header. One thread at a time calls
+// MPI (the cell loops' threads meet at a barrier before an exchange), which MPI_THREAD_SERIALIZED
+// allows.
+#include <mpi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "parallel/message_passing.hpp"
+
+namespace ktz::mp {
+
+Session::Session(int& argc, char**& argv)
+{
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided);
+    if (provided < MPI_THREAD_SERIALIZED) {
+        std::fprintf(stderr, "ktzflow: the MPI library cannot serve calls from the cell loops' threads\n");
+        MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
+    MPI_Comm_size(MPI_COMM_WORLD, &size_);
+}
+
+Session::~Session() { MPI_Finalize(); }
+
+bool built_with_mpi() { return true; }
+
+void abort_run(int status)
+{
+    MPI_Abort(MPI_COMM_WORLD, status);
+    std::exit(status);
+}
+
+void exchange_with_neighbours(int below, std::span<const std::byte> to_below, std::span<std::byte> from_below,
+                              int above, std::span<const std::byte> to_above, std::span<std::byte> from_above)
+{
+    MPI_Request requests[4];
+    int n = 0;
+    // Tag 0 travels upwards, tag 1 downwards.
+    if (below >= 0) {
+        MPI_Irecv(from_below.data(), static_cast<int>(from_below.size()), MPI_BYTE, below, 0, MPI_COMM_WORLD,
+                  &requests[n++]);
+    }
+    if (above >= 0) {
+        MPI_Irecv(from_above.data(), static_cast<int>(from_above.size()), MPI_BYTE, above, 1, MPI_COMM_WORLD,
+                  &requests[n++]);
+    }
+    if (below >= 0) {
+        MPI_Isend(to_below.data(), static_cast<int>(to_below.size()), MPI_BYTE, below, 1, MPI_COMM_WORLD,
+                  &requests[n++]);
+    }
+    if (above >= 0) {
+        MPI_Isend(to_above.data(), static_cast<int>(to_above.size()), MPI_BYTE, above, 0, MPI_COMM_WORLD,
+                  &requests[n++]);
+    }
+    MPI_Waitall(n, requests, MPI_STATUSES_IGNORE);
+}
+
+void gather_to_root(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int> counts,
+                    std::span<const int> displs)
+{
+    MPI_Gatherv(mine.data(), static_cast<int>(mine.size()), MPI_BYTE, all.data(), counts.data(), displs.data(),
+                MPI_BYTE, 0, MPI_COMM_WORLD);
+}
+
+int max_over_ranks(int value)
+{
+    int result = value;
+    MPI_Allreduce(&value, &result, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+    return result;
+}
+
+} // namespace ktz::mp
