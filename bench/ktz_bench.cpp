@@ -13,6 +13,10 @@
 //                  its density coupled to the flow;
 //   watanabe       Watanabe transport and bed change every k steps (avalanching on);
 //   cohesive       mud of 100 mg/l settling out, transport and bed change every k steps;
+//   lund-rona      Lund-RONA transport and bed change every k steps;
+//   a-d            the advection-diffusion suspension and bed change every k steps;
+//   net            the non-equilibrium total load (Lund-RONA capacity), its bed update and
+//                  avalanching every k steps;
 //   structures     a porous rubble-mound breakwater across the middle half of the basin;
 //   statistics     the simulation statistics, sampled every 4.5 s (9 steps).
 // Snapshots and records of the forcings come every 2 minutes of model time (240 steps), far closer
@@ -31,7 +35,7 @@
 //
 //   ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]
 //             [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]
-//             [--formulation WATANABE|LUND-RONA|A-D]
+//             [--formulation WATANABE|LUND-RONA|A-D|NET]
 //             [--steps N] [--profile] [--dir FOLDER]
 //
 // prints per case: cells, steps, wall seconds of the time loop, cell-updates per second
@@ -278,7 +282,7 @@ struct Process {
 };
 
 // Each process in turn. A sediment formulation joins with one row of its word, label, formulation
-// word and own cards. Still to join as it is computed: "net" and "NET" (non-equilibrium).
+// word and own cards.
 const Process processes[] = {
     {"hydro", "hydrodynamics alone", no_cards, nullptr, false, always},
     {"wind-curve", "wind curve", wind_curve_cards, prepare_wind_curve, false, wind_curve_on},
@@ -295,6 +299,8 @@ const Process processes[] = {
      "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nCONCENTRATION_PROFILE LUND-RONA\n"},
     {"a-d", "advection-diffusion suspended sediment", nullptr, nullptr, true, sediment_on, "A-D",
      "WATER_TEMPERATURE 15\nBED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\nCONCENTRATION_PROFILE LUND-RONA\n"},
+    {"net", "non-equilibrium total load", nullptr, nullptr, true, sediment_on, "NET",
+     "BED_LOAD_SCALE_FACTOR 1\nSUSP_LOAD_SCALE_FACTOR 1\n"},
     {"structures", "rubble-mound breakwater", structure_cards, nullptr, true, structures_on},
     {"statistics", "statistics, sampled every 9 steps", statistics_cards, nullptr, false, statistics_on},
 };
@@ -571,7 +577,7 @@ void usage()
     std::printf(
         "usage: ktz_bench [--sizes 500,1000] [--threads 1,2] [--physics] [--processes LIST]\n"
         "                 [--forcing none,wind-curve,oceanweather,waves] [--salinity] [--sediment 0,1,10]\n"
-        "                 [--formulation WATANABE|LUND-RONA|A-D]\n"
+        "                 [--formulation WATANABE|LUND-RONA|A-D|NET]\n"
         "                 [--steps N] [--profile] [--dir FOLDER]\n"
         "processes: %s (a sediment formulation may name its transport interval in steps,\n"
         "           watanabe/10; every step otherwise)\n",

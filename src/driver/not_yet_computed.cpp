@@ -28,7 +28,6 @@ template <int Formulation> bool formulation(const Settings& s)
 // run's cards ask for it. A process that joins the time step removes its line.
 // clang-format off
 const NotYetComputed table[] = {
-    {"SED_TRANS_FORMULATION NET", "non-equilibrium sediment transport", formulation<FORMULATION_NET>},
     {"STRUCT_CUL", "water carried by culverts", on<&Settings::culverts_on>},
 };
 // clang-format on

@@ -26,6 +26,7 @@
 #include "model/model.hpp"
 #include "model/reporter.hpp"
 #include "scalar/scalar_transport.hpp"
+#include "sediment/sediment.hpp"
 #include "zarn/zarn.hpp"
 
 namespace ktz {
@@ -314,8 +315,7 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
     read_wave_setup_records(m, hot, k, rep);
 
     if (s.calc_sediment_transport) {
-        // The bed change since the last morphology update. "NET.CONC", with each cell's water volume
-        // (eta + depth) dx dy, follows here when that formulation joins the model.
+        // The bed change since the last morphology update.
         restore(m.transport.dh, read_field(hot, open("BED"), "BED", k, cells, true));
         if (s.sed_trans_formulation == FORMULATION_AD) {
             // The suspended sediment, in the volumes of the restored levels.
@@ -326,6 +326,17 @@ void read_optional_records(Model& m, const HotStartFile& hot, int k, Reporter& r
         if (!m.transport.cohesive.record.c.empty()) {
             restore_concentration(m.transport.cohesive.record,
                                   read_field(hot, open("COHES.CONC"), "COHES.CONC", k, cells, true), m);
+        }
+        // The load of the non-equilibrium scheme. A file of a run with another formulation has
+        // none: the load starts from nothing, as at a cold start.
+        if (s.sed_trans_formulation == FORMULATION_NET) {
+            zarn::Group probe;
+            if (zarn::zr_open_group(hot.info, "NET.CONC", probe) < 0) {
+                rep.both(" NO NET.CONC IN " + hot.name + ": THE NON-EQUILIBRIUM LOAD STARTS FROM ZERO");
+                restore_net_load(m, {});
+            } else {
+                restore_net_load(m, read_field(hot, probe, "NET.CONC", k, cells, true));
+            }
         }
     }
 

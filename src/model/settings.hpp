@@ -224,7 +224,8 @@ struct Settings {
     double adaptation_coeff_suspended = 1.0; // ADAPTATION_COEFF_SUSPENDED
     int adaptation_method_suspended = 1;  // 1 when the coefficient is within 0.1 of 1, else 2
     double adaptation_length_bed = 10.0;  // ADAPTATION_LENGTH_BED, m
-    int adaptation_method_bed = 2;        // 1 for a length of 0 or more, else 2
+    int adaptation_method_bed = 1;        // 1 (metres) for a length of 0 or more, else 2 (depths);
+                                          // without the card 10 m, as a card value of 10 reads
     double adaptation_length_total = 20.0; // ADAPTATION_LENGTH_TOTAL, m
     int adaptation_method_total = 1;      // 0 for a length above 0, 1 within 0.1 of -1, else 2
     double sediment_fall_velocity = -1.0; // SEDIMENT_FALL_VELOCITY, m/s; 0 or less: computed

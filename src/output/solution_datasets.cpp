@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "model/text_tools.hpp"
 
 namespace ktz {
 
@@ -143,6 +145,34 @@ CellValue suspended_concentration_value(const Model& m, int i)
     return {wet_for_output(m, i) ? static_cast<float>(m.settings.sediment_density * c) : no_value};
 }
 
+// The non-equilibrium scheme's load and capacity as mass concentrations (kg/m3) of their
+// suspended part, rho_s x (Ct or Ct*) x rs, in wet cells. Neither can be negative; should one be,
+// the run stops at once with the two factors.
+bool net_scheme(const Model& m)
+{
+    return m.settings.sed_trans_formulation == FORMULATION_NET;
+}
+
+CellValue net_mass_concentration(const Model& m, int i, const CellArray<double>& volume_fraction)
+{
+    const double c = volume_fraction(i);
+    const double rs = m.transport.net.rs(i);
+    if (std::isnan(c)) return nan_value();
+    const double value = m.settings.sediment_density * c * rs;
+    if (value < 0.0) throw FatalError(kSeeDiag, " " + plain_number(c) + " " + plain_number(rs));
+    return {wet_for_output(m, i) ? static_cast<float>(value) : no_value};
+}
+
+CellValue net_concentration(const Model& m, int i)
+{
+    return net_mass_concentration(m, i, m.transport.net.Ct);
+}
+
+CellValue net_capacity(const Model& m, int i)
+{
+    return net_mass_concentration(m, i, m.transport.net.Ctstar);
+}
+
 // In mm2/s (1000 x m2/s), wet cells only.
 CellValue transport_rate(const Model& m, int i)
 {
@@ -217,7 +247,7 @@ bool always(const Model&)
     return true;
 }
 
-const std::array<SolutionDataset, 14> datasets = {{
+const std::array<SolutionDataset, 16> datasets = {{
     {OutputGroupName::wse, "GLOBAL_WATER_LEVEL_OUTPUT", "ETA", DatasetKind::scalar, no_value, always,
      [](const Model& m) { return m.settings.global_water_level_output.path; }, water_level, "water_level", "m",
      "water_surface_height_above_reference_datum", "water level above the datum"},
@@ -251,6 +281,12 @@ const std::array<SolutionDataset, 14> datasets = {{
     {OutputGroupName::trans, "GLOBAL_WATER_LEVEL_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
      suspended_concentration, concentration_path, suspended_concentration_value, "sediment_concentration",
      "kg m-3", nullptr, "suspended sediment concentration"},
+    {OutputGroupName::trans, "GLBL_CONCENTRATION_OUTPUT", "CONCENTRATION", DatasetKind::scalar, no_value,
+     net_scheme, [](const Model& m) { return m.settings.glbl_concentration_output.path; }, net_concentration,
+     "sediment_concentration", "kg m-3", nullptr, "suspended part of the non-equilibrium total load"},
+    {OutputGroupName::trans, "GLBL_CONC_CAPAC_OUTPUT", "CAPACITY", DatasetKind::scalar, no_value, net_scheme,
+     [](const Model& m) { return m.settings.glbl_conc_capac_output.path; }, net_capacity, "sediment_capacity",
+     "kg m-3", nullptr, "suspended part of the non-equilibrium transport capacity"},
     {OutputGroupName::trans, "GLOBAL_TRANS_RATE_OUTPUT", "TRANSPORT RATE", DatasetKind::vector, no_value,
      always, [](const Model& m) { return m.settings.global_trans_rate_output.path; }, transport_rate,
      "sediment_transport_rate", "mm2 s-1", nullptr, "total sediment transport rate, volume of solids per unit width"},

@@ -70,7 +70,7 @@ const std::array<HotstartDataset, 6> flow_datasets = {{
 // After the along-boundary set-up records: the bed change, then the transport concentrations as
 // their subsystems provide them, before "SALT.CONC"; the maximum envelopes, when the run keeps
 // them; "PARMS" is last.
-const std::array<HotstartDataset, 11> later_datasets = {{
+const std::array<HotstartDataset, 12> later_datasets = {{
     // The bed change accumulated since the last morphology update.
     {"BED", [](const Model& m) { return m.settings.calc_sediment_transport; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.dh, v); }},
@@ -80,6 +80,12 @@ const std::array<HotstartDataset, 11> later_datasets = {{
     // The suspended mud (volume fraction) of a cohesive run.
     {"COHES.CONC", [](const Model& m) { return !m.transport.cohesive.record.c.empty(); },
      [](const Model& m, std::vector<float>& v) { cell_values(m.transport.cohesive.record.c, v); }},
+    // The load of the non-equilibrium scheme at the end of its last interval.
+    {"NET.CONC",
+     [](const Model& m) {
+         return m.settings.calc_sediment_transport && m.settings.sed_trans_formulation == FORMULATION_NET;
+     },
+     [](const Model& m, std::vector<float>& v) { cell_values(m.transport.net.Ctn, v); }},
     {"SALT.CONC", [](const Model& m) { return m.settings.calc_salinity; },
      [](const Model& m, std::vector<float>& v) { cell_values(m.salinity.record.c, v); }},
     {envelope_fields[0].hotstart, envelopes_on, envelope_values<0>},

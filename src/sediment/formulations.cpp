@@ -84,6 +84,25 @@ const TransportFormulation advection_diffusion = {
     nullptr,
 };
 
+// Non-equilibrium total load: its own records and bed-change rates. The bed moves at each
+// morphology update, and the avalanching of the chosen method follows each bed update, so that
+// the slopes the update made steep relax before the flow sees them.
+void net_morphology(Model& m, Reporter& rep)
+{
+    bedchange_net(m, rep);
+    if (!m.settings.use_avalanching) return;
+    switch (m.settings.net_avalanching_method) {
+    case 1: avalanche(m); break;
+    case 2: avalanchefast5(m); break;
+    case 3: avalanchefast9(m); break;
+    default: break;
+    }
+}
+
+const TransportFormulation net = {
+    "NET", initialize_net, nullptr, noneqfast, net_morphology, nullptr,
+};
+
 // Cohesive sediment: no bed load; the suspended mud sums its face flows every step and, per
 // transport interval, exchanges with the bed, moves, and leaves the exchange in dh. When the bed
 // moves the water volumes follow it (the concentration stays: the water the bed displaces leaves
@@ -124,6 +143,7 @@ const TransportFormulation* transport_formulation(int code)
     case FORMULATION_WATANABE: return &watanabe;
     case FORMULATION_LUND_RONA: return &lund_rona_formulation;
     case FORMULATION_AD: return &advection_diffusion;
+    case FORMULATION_NET: return &net;
     case FORMULATION_COHES: return &cohesive;
     default: return nullptr;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The sediment routines in the order a run calls them; their records are in transport_state.hpp,
 // the entry points of the formulations in formulations.hpp.
+#include <span>
+
 #include "sediment/lund_rona.hpp"
 #include "sediment/transport_state.hpp"
 
@@ -63,5 +65,35 @@ void st_morphology(Model& m);
 void reset_suspended_volumes(Model& m);
 // Advection-diffusion set-up: the record of the suspended sediment (clean water), the rates.
 void initialize_advection_diffusion(Model& m);
+
+// --- The non-equilibrium total-load scheme (NET) ------------------------------------------------
+// Its records, the side codes of the cells without a neighbour and the hard bottom of each cell;
+// stops on a grain finer than 0.065 mm, or a negative Watanabe coefficient with that capacity.
+void initialize_net(Model& m, Reporter& rep);
+// After a hot start: the load saved as "NET.CONC" (one value per cell and ghost cell; none: no
+// load), the rest of the records from the restored state (depths from the restored levels, face
+// flows from the restored start-of-step flows, no capacity yet, the storage factor of every call).
+void restore_net_load(Model& m, std::span<const float> values);
+// One transport interval: the load carried, adapted towards capacity and exchanged with the bed;
+// the bed-change rate summed for bedchange_net; the transport rates for the outputs.
+void noneqfast(Model& m, Reporter& rep);
+// Once per morphology interval: the mean bed-change rate of the calls since the last update moves
+// the bed over the interval, a film of water kept.
+void bedchange_net(Model& m, Reporter& rep);
+// The bed-moving avalanching of the scheme, run after each bed update (NET_AVALANCHING_METHOD
+// 1, 2, 3): each moves bed material down slopes steeper than the angle of repose, keeping the
+// bed volume, never out of a cell on its hard bottom.
+void avalanche(Model& m);
+void avalanchefast5(Model& m);
+void avalanchefast9(Model& m);
+
+// The terms of one cell's concentration update, for the failure dump.
+struct NetUpdateTerms {
+    double En = 0.0, E = 0.0, S = 0.0;
+    double FX = 0.0, GY = 0.0, MX = 0.0, NY = 0.0, SBX = 0.0, SBY = 0.0;
+};
+// A concentration that came out NaN at cell i: the cell's state and the update's terms to the
+// console, the scheme's fields to "last_timestep.h5" (stamped with the model time), then a stop.
+[[noreturn]] void net_failure_dump(const Model& m, int i, const NetUpdateTerms& terms, Reporter& rep);
 
 } // namespace ktz

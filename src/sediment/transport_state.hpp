@@ -12,6 +12,8 @@
 // them; the observation files write qsx, qsy; the hot-start file saves dh ("BED") and the two
 // clocks ("PARMS"); the simulation statistics sample qsx, qsy of the wet cells (m2/day) at their
 // interval.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "model/cell_array.hpp"
@@ -48,6 +50,42 @@ struct SuspendedSediment {
     CellArray<float> deposition;  // rate of settling onto the bed (m/s)
 };
 
+// The non-equilibrium total-load scheme (SED_TRANS_FORMULATION NET): one total-load concentration
+// per cell that lags behind the capacity of the flow. Sized by its set-up for every cell and ghost
+// cell when the scheme is on, empty otherwise. Concentrations are volumes of solids per volume of
+// water; the load a cell stores is D Ct / Bst per unit area (the total load moves slower than the
+// water, Bst being the ratio of the two speeds).
+struct NetRecords {
+    CellArray<double> Ctstar; // capacity concentration of the last call
+    CellArray<double> Ct;     // concentration at the start of the call
+    CellArray<double> Ctn;    // concentration at its end (saved in hot starts as "NET.CONC")
+    CellArray<double> D;      // total water depth at the last call (m)
+    CellArray<double> rs;     // suspended share of the total capacity
+    CellArray<double> qx, qy; // west / south face unit flows saved at the end of the last call (m2/s)
+    CellArray<double> Bst;    // storage correction factor of the last call
+    // Sum of the bed-change rates of the calls since the last bed update (m/s of solids, positive
+    // for erosion), and the number of those calls.
+    CellArray<double> bedchange_rate_sum;
+    int calls = 0;
+
+    // Sides of a cell without a computational neighbour: per cell an x and a y code. A cell whose
+    // continuity is solved: 3 where the east (north) neighbour is missing, else 4 where the west
+    // (south) one is (a wall that carries nothing). A cell whose level a boundary imposes: 1 when
+    // its open side is the east (north), 2 when it is the west (south), 0 without.
+    CellArray<std::array<std::uint8_t, 2>> face_bc_code;
+    // Depth of the non-erodible layer (m, positive down); 1e6 where there is none.
+    CellArray<double> hb_depth_net;
+
+    // Work arrays of one call, sized once: the wet/dry code (1 dry, 2 drying, 3 wetting, 4 wet),
+    // the new total depth, the cell velocity and speed, the diffusivity, the adaptation factor, and
+    // the face terms of the west (F advection, M diffusion, SBXP bed slope) and south face (G, N,
+    // SBYP).
+    CellFlags wetdry_code;
+    CellArray<double> Dn, u, v, speed, Kc, Ast;
+    CellArray<double> F, G, M, N, SBXP, SBYP;
+    CellArray<double> depth_copy; // the depths before a pass of the avalanching
+};
+
 struct Transport {
     // Total transport rate of the cell, volume of solids per unit width and time (m2/s): x (east)
     // and y (north) components. Rewritten by every transport calculation; between two, the rates of
@@ -77,6 +115,7 @@ struct Transport {
     // neighbours, and the scratch of the passes (sized with the first smoothing).
     CellArray<float> smoothed_wave_height, smoothing_scratch;
     SuspendedSediment suspended;
+    NetRecords net; // the non-equilibrium scheme
 
     SedimentConstants constants;
     // Cohesive sediment (FORMULATION_COHES): sized only in a cohesive run.

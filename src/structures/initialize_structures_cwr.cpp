@@ -162,7 +162,11 @@ void set_up_rubble_mounds(Model& m, Reporter& rep)
     Transport& t = m.transport;
     for (const RubbleMoundCell& mound : st.rm_cells)
         for (std::size_t j = 0; j < t.hardbottom_cells.size(); ++j)
-            if (t.hardbottom_cells[j] == mound.cell) t.hardbottom_depth[j] = c.depth(mound.cell);
+            if (t.hardbottom_cells[j] == mound.cell) {
+                t.hardbottom_depth[j] = c.depth(mound.cell);
+                // The non-equilibrium scheme's copy, per cell.
+                if (!t.net.hb_depth_net.empty()) t.net.hb_depth_net(mound.cell) = c.depth(mound.cell);
+            }
     // The water a transported scalar is held in: the mound cell's new water column.
     for (ScalarRecord* record : {&m.salinity.record, &m.transport.cohesive.record}) {
         if (record->vol.empty()) continue;

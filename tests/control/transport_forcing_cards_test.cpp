@@ -78,11 +78,17 @@ TEST(TransportAndForcingCards, AreStoredAsTheirTablesSay)
                  EXPECT_DOUBLE_EQ(r.s.sediment_porosity, 1.0 / (1.0 - 0.4));
                  EXPECT_DOUBLE_EQ(r.s.repose_angle, 1.0);
              }},
-            {"defaults of porosity and repose angle", "",
+            {"defaults of porosity, repose angle and adaptation", "",
              [](const ReadResult& r) {
                  EXPECT_DOUBLE_EQ(r.s.sediment_porosity, 1.0 / 0.6);
                  EXPECT_DOUBLE_EQ(r.s.repose_angle, std::tan(M_PI / 6.0));
                  EXPECT_EQ(r.s.hiding_exposure_coefficient, 0.699999988079071);
+                 // The bed adaptation length is 10 m, as a card value of 10 reads (not 10 depths,
+                 // which the depth-multiple form would turn into a negative length).
+                 EXPECT_EQ(r.s.adaptation_length_bed, 10.0);
+                 EXPECT_EQ(r.s.adaptation_method_bed, 1);
+                 EXPECT_EQ(r.s.adaptation_method_suspended, 1);
+                 EXPECT_EQ(r.s.adaptation_method_total, 1);
              }},
             {"the diameter of the one size class",
              "SEDIMENT_SIZE_CLASS_BEGIN\nNAME sand\nDIAMETER 0.0005\nSEDIMENT_SIZE_CLASS_END\n",

@@ -60,7 +60,7 @@ TEST(NotYetComputed, EveryCardThatAsksForAMissingProcessIsNamed)
              s.use_avalanching = false;
              s.hardbottom_dataset = "Grid/Datasets/Hard";
          },
-         {"SED_TRANS_FORMULATION NET"}},
+         {}},
         {"salinity and rainfall, which are computed",
          [](Settings& s) {
              s.calc_salinity = true;

@@ -41,16 +41,17 @@ constexpr const char* trans = "Datasets/Solution/trans";
 constexpr const char* morph = "Datasets/Solution/morph";
 
 // A sloshing basin whose solution, observation and hot-start files go to `dir`.
-// A fixed bed, a sandy bed that Watanabe's transport moves, a muddy one (cohesive transport), or sand
-// in suspension (the advection-diffusion transport).
-enum class Bed { fixed, sand, mud, suspension };
+// A fixed bed, a sandy bed that Watanabe's transport moves, a muddy one (cohesive transport), sand
+// in suspension (the advection-diffusion transport), or sand carried as a non-equilibrium load.
+enum class Bed { fixed, sand, mud, suspension, load };
 
 Model configured_basin(const std::filesystem::path& dir, double duration_hours, Bed bed = Bed::fixed)
 {
     const bool moving_bed = bed != Bed::fixed;
     test::BasinSpec desc = test::output_basin_spec();
-    // The suspension needs currents strong enough to stir the sand: a steeper tilt.
-    if (bed == Bed::suspension) desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
+    // The suspension and the load need currents strong enough to stir the sand: a steeper tilt.
+    if (bed == Bed::suspension || bed == Bed::load)
+        desc.level = [](double x, double) { return 0.5 * (x - 300.0) / 300.0; };
     Model m = test::output_basin(desc);
     Settings& s = m.settings;
     s.hydro_timestep = dt;
@@ -97,6 +98,20 @@ Model configured_basin(const std::filesystem::path& dir, double duration_hours, 
                 t.morph_update_interval = 180.0;
             });
             m.cells.d50.fill(0.06e-3);
+        } else if (bed == Bed::load) {
+            // A fine sand taken up and carried as the non-equilibrium load; transport every 6
+            // steps and the bed moved every 3 transport intervals, so that the hot start at 1 hour
+            // falls at the end of both (the bed-change rates summed since the last bed update are
+            // not part of a hot start).
+            test::set_up_sediment(m, [](Settings& t) {
+                t.sed_trans_formulation = FORMULATION_NET;
+                t.bed_load_scale_factor = 10.0;
+                t.susp_load_scale_factor = 10.0;
+                t.sediment_grain_size = 0.1e-3;
+                t.slope_coefficient = 1.0;
+                t.sed_tran_calc_interval = 60.0;
+                t.morph_update_interval = 180.0;
+            });
         } else {
             // Cohesive sediment every 6 steps, the bed moved every 2 transport intervals: the hot
             // start at 1 hour falls at the end of both (the face flows summed within an unfinished
@@ -424,6 +439,56 @@ TEST(Continuation, HotStartedRunWithSuspendedSedimentEndsWhereTheUninterruptedRu
         largest = std::max(largest, a.c(i));
     }
     EXPECT_GT(largest, 0.0f) << "still in suspension at the end";
+}
+
+// The non-equilibrium load carries over too: "NET.CONC" holds it, and the second hour ends where
+// the uninterrupted run's does, in the load and on the bed.
+TEST(Continuation, HotStartedNonEquilibriumRunEndsWhereTheUninterruptedRunEnds)
+{
+    test::TempDir whole_dir;
+    test::TempDir split_dir;
+    Reporter rep = Reporter::capturing();
+
+    Model whole = configured_basin(whole_dir.path(), 2.0, Bed::load);
+    set_up(whole, rep);
+    run(whole, rep);
+
+    const std::string hot = split_dir.file("hot.h5");
+    {
+        Model first = configured_basin(split_dir.path(), 1.0, Bed::load);
+        first.settings.hot_start_output = true;
+        first.settings.hot_start_output_file = hot;
+        first.settings.hot_start_time = 1.0;
+        set_up(first, rep);
+        run(first, rep);
+        ASSERT_TRUE(first.outputs.single_hotstart_written);
+        const std::vector<float> saved = test::read_dataset(hot, "HotstartInfo/NET.CONC").values;
+        const std::vector<double>& load = first.transport.net.Ctn.raw();
+        EXPECT_EQ(saved, std::vector<float>(load.begin() + 1, load.end()));
+        EXPECT_GT(*std::max_element(saved.begin(), saved.end()), 1.0e-9f) << "sand in the load";
+    }
+    const std::vector<float> parms = test::read_dataset(hot, "HotstartInfo/PARMS").values;
+    EXPECT_EQ(parms[4], 0.0f) << "morph_elapsed: the hot start falls at a bed update";
+    EXPECT_EQ(parms[5], 0.0f) << "sed_elapsed: the hot start falls between two intervals";
+
+    Model second = configured_basin(split_dir.path(), 1.0, Bed::load);
+    second.settings.initial_startup_file = hot;
+    set_up(second, rep);
+    run(second, rep);
+
+    const Cells& c = whole.cells;
+    const NetRecords& a = whole.transport.net;
+    const NetRecords& b = second.transport.net;
+    double moved = 0.0;
+    for (int i = 1; i <= c.ncells; ++i) {
+        // The load restarts from single precision, over the level the morphology update left: the
+        // last call's depth differs from it by the bed's move at the hot start.
+        ASSERT_NEAR(b.Ctn(i), a.Ctn(i), 1.0e-5 * a.Ctn(i)) << "cell " << i;
+        ASSERT_NEAR(second.cells.depth(i), whole.cells.depth(i), 1.0e-6) << "cell " << i;
+        ASSERT_NEAR(second.hydro.eta(i), whole.hydro.eta(i), 1.0e-6) << "cell " << i;
+        moved = std::max(moved, std::fabs(whole.cells.depth(i) - c.initial_depth(i)));
+    }
+    EXPECT_GT(moved, 1.0e-4) << "the bed moved";
 }
 
 // --- The program: continuations made with control files ------------------------------------------

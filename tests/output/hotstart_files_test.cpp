@@ -141,6 +141,7 @@ TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
     };
     int write = 0;
     m.transport.dh.resize(m.cells.ncells_all, 0.0); // as the transport set-up sizes it
+    m.transport.net.Ctn.resize(m.cells.ncells_all, 0.0);
     for (const auto& c : cases) {
         m.settings.calc_sediment_transport = c.sediment;
         m.settings.sed_trans_formulation = c.formulation;
@@ -150,6 +151,9 @@ TEST_F(HotstartFiles, ParmsLengthFollowsTheTransportsOfTheRun)
         EXPECT_EQ(read_dataset(file, "HotstartInfo/PARMS").values.size(), c.length) << "case " << write;
         EXPECT_EQ(read_dataset(file, "HotstartInfo/SALT.CONC").times.size(), c.salinity ? 1u : 0u);
         EXPECT_EQ(read_dataset(file, "HotstartInfo/BED").times.size(), c.sediment ? 1u : 0u);
+        // The load of the non-equilibrium scheme, with that scheme only.
+        EXPECT_EQ(read_dataset(file, "HotstartInfo/NET.CONC").times.size(),
+                  c.sediment && c.formulation == FORMULATION_NET ? 1u : 0u);
     }
 }
 

@@ -1,7 +1,8 @@
 // Sediment transport in the program: a tidal bay run from a control file with Watanabe transport
 // writes its transport rates and bed depths to the solution file and the observation files, says
 // at which intervals it moves the bed, and a hard-bottom dataset that cannot be read stops it; with
-// a cohesive card file the bay's mud goes to its datasets and observation files.
+// a cohesive card file the bay's mud goes to its datasets and observation files; the other
+// formulations run from their cards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,6 +182,49 @@ TEST(SedimentProgram, LundRonaAndAdvectionDiffusionRunFromTheirCards)
             EXPECT_GT(*std::max_element(saved_conc.begin(), saved_conc.end()), 0.0f);
         }
     }
+}
+
+// The bay with the non-equilibrium scheme: its cards alone run it, the solution file gets the
+// load and the capacity (default paths), the hot-start file the load ("NET.CONC").
+TEST(SedimentProgram, TheNonEquilibriumSchemeRunsFromItsCards)
+{
+    const auto run = tidal_bay(1000.0);
+    std::string cards = bay_cards;
+    cards.replace(cards.find("SED_TRANS_FORMULATION WATANABE"), 30, "SED_TRANS_FORMULATION NET");
+    cards.replace(cards.find("BED_LOAD_SCALE_FACTOR 100"), 25, "BED_LOAD_SCALE_FACTOR 1");
+    run->write_control("bay.ktcards", cards +
+                                          "SUSP_LOAD_SCALE_FACTOR 1\n"
+                                          "SEDIMENT_GRAIN_SIZE 0.1\n"
+                                          "NET_AVALANCHING_METHOD 3\n"
+                                          "GLOBAL_WATER_LEVEL_OUTPUT bay_sol.h5 'Datasets/Solution/elev'\n"
+                                          "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                                          "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+                                          "TIME_LIST_1 1 0.0 1.0 0.5\n"
+                                          "WSE_OUT_TIMES_LIST 1\n"
+                                          "TRANS_OUT_TIMES_LIST 1\n"
+                                          "MORPH_OUT_TIMES_LIST 1\n"
+                                          "HOT_START_OUTPUT_FILE bay_hot.h5\n"
+                                          "HOT_START_TIME 1.0\n");
+    const test::ProcessResult r = run->run("bay.ktcards");
+    ASSERT_EQ(r.status, 0) << r.console << run->text_of("KTZ_DIAG.TXT");
+    EXPECT_FALSE(test::reports_a_fault(r.console)) << r.console;
+    EXPECT_FALSE(contains(r.console, "not part of this version")) << r.console;
+
+    const std::string solution = run->file("bay_sol.h5");
+    const test::StoredDataset bed = test::read_dataset(solution, "Datasets/Solution/morph", 3);
+    double largest_change = 0.0;
+    for (float v : bed.values)
+        largest_change = std::max(largest_change, std::fabs(double(v) - 5.0));
+    EXPECT_GT(largest_change, 1.0e-6) << "the tide moved the bed";
+    for (const char* path : {"Datasets/Simulation/concentration", "Datasets/Simulation/conc_capacity"}) {
+        const test::StoredDataset d = test::read_dataset(solution, path, 2);
+        EXPECT_EQ(d.times, (std::vector<double>{0.0, 0.5, 1.0})) << path;
+        ASSERT_FALSE(d.values.empty()) << path;
+        EXPECT_GT(*std::max_element(d.values.begin(), d.values.end()), 0.0f) << path << " at half an hour";
+    }
+    const std::vector<float> load = test::read_dataset(run->file("bay_hot.h5"), "HotstartInfo/NET.CONC").values;
+    ASSERT_EQ(load.size(), 32u + 24u) << "every cell and ghost cell";
+    EXPECT_GT(*std::max_element(load.begin(), load.end()), 0.0f);
 }
 
 // The same bay with mud: a cohesive card file beside the control file makes the transport
