@@ -21,6 +21,7 @@
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
 #include "support/make_basin.hpp"
+#include "support/sediment_basin.hpp"
 #include "support/temp_dir.hpp"
 #include "zarn/zarn.hpp"
 
@@ -493,6 +494,53 @@ TEST(HotStart, RunWithoutSedimentContinuesASedimentRunsFile)
     EXPECT_EQ(m.outputs.flow_obs.next_time, 0.5f);
     EXPECT_EQ(m.outputs.elev_obs.next_time, 0.75f);
     EXPECT_EQ(m.transport.morph_elapsed, 0.0f) << "not this run's counter";
+}
+
+// The load of the non-equilibrium scheme comes back from "NET.CONC", its other records from the
+// restored flow, with the storage factor of every call; a file of a run of another formulation
+// has no load, which then starts from zero.
+TEST(HotStart, NonEquilibriumLoadComesBackOrStartsFromZero)
+{
+    TempDir dir;
+    auto net_basin = [] {
+        Model m = basin();
+        test::set_up_sediment(m, [](Settings& s) {
+            s.sed_trans_formulation = FORMULATION_NET;
+            s.bed_load_scale_factor = 1.0;
+            s.susp_load_scale_factor = 1.0;
+        });
+        return m;
+    };
+    const Model shape = net_basin();
+    std::vector<SavedStep> steps = numbered_steps(shape, {0.0});
+    steps[0].fields["PARMS"] = {1, 1, 0.5f, 0.75f, 0, 0, 2, 3};
+    steps[0].fields["BED"] = per_cell(shape, [](int) { return 0.0f; });
+    write_hot_start(dir.file("watanabe.h5"), shape, steps);
+    const std::vector<float> load = per_cell(shape, [](int i) { return 1.0e-4f * float(i); });
+    steps[0].fields["NET.CONC"] = load;
+    write_hot_start(dir.file("net.h5"), shape, steps);
+
+    Reporter rep = Reporter::capturing();
+    Model m = net_basin();
+    m.settings.initial_startup_file = dir.file("net.h5");
+    initialize_cold_hot_start_zr_cwr(m, rep);
+    const NetRecords& r = m.transport.net;
+    EXPECT_EQ(values_of(r.Ctn), load);
+    for (int i = 1; i <= m.cells.ncells_all; ++i) {
+        EXPECT_EQ(r.D(i), m.hydro.eta(i) + m.cells.depth(i)) << "cell " << i;
+        EXPECT_EQ(r.qx(i), m.hydro.qx_old(i)) << "cell " << i;
+        EXPECT_EQ(r.Bst(i), static_cast<double>(0.7f)) << "cell " << i;
+    }
+    EXPECT_EQ(rep.console_text().find("NO NET.CONC"), std::string::npos);
+
+    Model other = net_basin();
+    other.settings.initial_startup_file = dir.file("watanabe.h5");
+    initialize_cold_hot_start_zr_cwr(other, rep);
+    EXPECT_EQ(values_of(other.transport.net.Ctn), std::vector<float>(load.size(), 0.0f));
+    EXPECT_NE(rep.console_text().find(" NO NET.CONC IN " + dir.file("watanabe.h5") +
+                                      ": THE NON-EQUILIBRIUM LOAD STARTS FROM ZERO"),
+              std::string::npos)
+        << rep.console_text();
 }
 
 // An output list position is taken back only for a group that writes, and must lie in its list.
