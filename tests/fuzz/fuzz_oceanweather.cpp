@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace ktz;
     static const Model basin = [] {
-        test::BasinSpec spec;
-        spec.nx = 6;
-        spec.ny = 5;
-        return test::make_basin(spec);
+        test::BasinSpec layout;
+        layout.nx = 6;
+        layout.ny = 5;
+        return test::make_basin(layout);
     }();
     static const std::vector<std::string> names = {"wind.dat", "nodes.xy", "pressure.dat"};
     const auto parts = fuzz::split_input(data, size, names.size());
