@@ -149,6 +149,7 @@ struct Boundaries {
     // Along-boundary set-up records: single strings, the tidal string, multiple strings. Created
     // with wave radiation stresses or wind forcing; empty otherwise.
     std::vector<WaveSetupRecord> wabc;
+    std::vector<int> wabc_cells; // the cells of all records, ascending, each once
     bool wabc_on = false;        // update_wabc integrates the records each step
     bool add_wave_setup = false; // update_wse_bc adds the set-up (wave radiation stresses on)
 };

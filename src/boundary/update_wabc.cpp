@@ -8,10 +8,12 @@
 // on. So a boundary with waves breaking along it carries the set-up the waves build, which a fixed
 // level alone would suppress. On multiple-level strings the flow only evens the set-up out.
 // One thread, strings in order single, tidal, multiple; pairs in string order.
+#include <algorithm>
 #include <cstdio>
 
 #include "boundary/boundary_kernels.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -95,6 +97,11 @@ void initialize_wabc(Model& m, bool add_to_levels)
     number = 0;
     for (const CellString& string : bc.multi_hdriver)
         bc.wabc.push_back(make_record(m.cells, "M", ++number, string.cells, true));
+    bc.wabc_cells.clear();
+    for (const WaveSetupRecord& r : bc.wabc)
+        bc.wabc_cells.insert(bc.wabc_cells.end(), r.cells.begin(), r.cells.end());
+    std::sort(bc.wabc_cells.begin(), bc.wabc_cells.end());
+    bc.wabc_cells.erase(std::unique(bc.wabc_cells.begin(), bc.wabc_cells.end()), bc.wabc_cells.end());
     bc.wabc_on = true;
     bc.add_wave_setup = add_to_levels;
 }
@@ -102,6 +109,10 @@ void initialize_wabc(Model& m, bool add_to_levels)
 void update_wabc(Model& m)
 {
     if (!m.bc.wabc_on) return;
+    // A string may cross the bands of a run on several processes: every process integrates every
+    // string alike, from the levels, depths and wave forces of its cells as the processes that
+    // compute them hold them, and so keeps the same records.
+    share_cell_values(m, m.bc.wabc_cells, {"eta", "depth", "wavefx", "wavefy"});
     for (WaveSetupRecord& record : m.bc.wabc)
         update_record(m, record);
 }

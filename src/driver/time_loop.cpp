@@ -113,6 +113,7 @@ void advance_one_step(Model& m, Reporter& rep)
     exchange_halos(m, HaloPoint::face_velocities);
     p.time(ROUTINE_RAD_STR, [&] { update_rad_str(m, rep); }); // wave forces on the faces
     p.time(ROUTINE_WAVES, [&] { update_waves(m); });          // wave heights, periods and directions
+    exchange_halos(m, HaloPoint::waves);
     // flows and velocities beyond the boundaries
     p.time(ROUTINE_EXTRAPOLATIONS, [&] { update_q_and_u_extrapolations(m); });
     exchange_halos(m, HaloPoint::boundary_faces);

@@ -7,6 +7,7 @@
 // A hot start is never left half-written: the step is added to a copy of the file, which replaces
 // the file only once it is complete and on the disk. A run killed during the write, or a write
 // that fails (a full disk), leaves the file with the hot starts it had.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,9 +24,11 @@ namespace ktz {
 
 namespace {
 
+// An array not sized yet (the set-up summary estimates the file before the transports are set up)
+// gives no values.
 template <class T> void cell_values(const CellArray<T>& a, std::vector<float>& values)
 {
-    values.resize(static_cast<std::size_t>(a.last()));
+    values.resize(static_cast<std::size_t>(std::max(a.last(), 0)));
     for (int i = 1; i <= a.last(); ++i)
         values[static_cast<std::size_t>(i - 1)] = static_cast<float>(a(i));
 }
@@ -110,8 +113,14 @@ template <class T> std::vector<float> as_floats(const std::vector<T>& values)
 template <class Visit> void for_each_hotstart_dataset(const Model& m, Visit&& visit)
 {
     std::vector<float> values;
-    for (const HotstartDataset& d : flow_datasets) {
+    // A per-cell dataset has a value for every cell and ghost cell, also when it is counted before
+    // its array is sized.
+    const auto fill = [&](const HotstartDataset& d) {
         d.fill(m, values);
+        if (values.empty()) values.assign(static_cast<std::size_t>(m.cells.ncells_all), 0.0f);
+    };
+    for (const HotstartDataset& d : flow_datasets) {
+        fill(d);
         visit(std::string(d.name), values);
     }
     // The along-boundary set-up of every water-level string, under the record's label: its pair
@@ -130,7 +139,7 @@ template <class Visit> void for_each_hotstart_dataset(const Model& m, Visit&& vi
     }
     for (const HotstartDataset& d : later_datasets) {
         if (!d.enabled(m)) continue;
-        d.fill(m, values);
+        fill(d);
         visit(std::string(d.name), values);
     }
 }

@@ -119,16 +119,13 @@ void refuse_undecomposed_processes(const Model& m)
     if (m.parallel.nranks <= 1) return;
     const Settings& s = m.settings;
     const std::pair<bool, const char*> processes[] = {
-        {s.calc_salinity, "salinity transport (CALC_SALINITY)"},
-        {s.calc_sediment_transport, "sediment transport (CALC_SEDIMENT_TRANSPORT)"},
+        // Its bed-moving avalanching sweeps the whole grid cell after cell in order.
+        {s.calc_sediment_transport && s.sed_trans_formulation == FORMULATION_NET,
+         "the non-equilibrium sediment transport (SED_TRANS_FORMULATION NET)"},
         {s.structures_on, "structures (STRUCT_RM, STRUCT_CUL)"},
         {s.rainfall_on, "rainfall and evaporation (RF_FILENAME)"},
         {s.global_statistics, "global statistics (GLOBAL_STATISTICS)"},
         {s.steering, "steering (STEERING_FILE, STEERING_TIME)"},
-        {s.waves_on || m.forcing.wave_data, "wave parameters (WAVE_HEIGHT_DATASET)"},
-        {s.rad_stress_on, "wave radiation stresses (WAVE_RSTRESS_DATASET)"},
-        {m.bc.wabc_on || m.forcing.wind_curve.on || s.wind_field || s.pressure_field,
-         "wind and atmospheric pressure (and the along-boundary set-up they drive)"},
         {!m.bc.multi_vdriver.empty(), "water-level/velocity boundaries"},
         {s.use_fric_amut_files || s.write_previous_format || s.write_ram_output,
          "the additional output files (USE_FRIC_AMUT_FILES, WRITE_PREVIOUS_FORMAT, WRITE_RAM_OUTPUT)"},

@@ -1,6 +1,7 @@
 // The halo exchange and the gather for the files: the registered fields are packed cell by cell
 // into one message per neighbour (fields in the order they registered, cells in list order) and
 // unpacked into the same cells on the other side.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,21 +13,26 @@ namespace ktz {
 
 namespace {
 
-bool at_point(const HaloField& f, HaloPoint p) { return (f.points >> static_cast<int>(p) & 1u) != 0; }
+// A field exchanged at point p: of any group, or of `group` when one is named.
+bool at_point(const HaloField& f, HaloPoint p, const std::string& group)
+{
+    return (f.points >> static_cast<int>(p) & 1u) != 0 && (group.empty() || f.group == group);
+}
 
-std::size_t bytes_per_cell(const Decomposition& d, HaloPoint p)
+std::size_t bytes_per_cell(const Decomposition& d, HaloPoint p, const std::string& group)
 {
     std::size_t bytes = 0;
     for (const HaloField& f : d.fields)
-        if (at_point(f, p)) bytes += f.value_size;
+        if (at_point(f, p, group)) bytes += f.value_size;
     return bytes;
 }
 
-void pack(Model& m, HaloPoint p, const std::vector<int>& cells, std::vector<std::byte>& buffer)
+void pack(Model& m, HaloPoint p, const std::string& group, const std::vector<int>& cells,
+          std::vector<std::byte>& buffer)
 {
     std::byte* out = buffer.data();
     for (const HaloField& f : m.parallel.fields) {
-        if (!at_point(f, p)) continue;
+        if (!at_point(f, p, group)) continue;
         const std::span<std::byte> values = f.values(m);
         for (int k : cells) {
             std::memcpy(out, values.data() + static_cast<std::size_t>(k) * f.value_size, f.value_size);
@@ -35,11 +41,12 @@ void pack(Model& m, HaloPoint p, const std::vector<int>& cells, std::vector<std:
     }
 }
 
-void unpack(Model& m, HaloPoint p, const std::vector<int>& cells, const std::vector<std::byte>& buffer)
+void unpack(Model& m, HaloPoint p, const std::string& group, const std::vector<int>& cells,
+            const std::vector<std::byte>& buffer)
 {
     const std::byte* in = buffer.data();
     for (const HaloField& f : m.parallel.fields) {
-        if (!at_point(f, p)) continue;
+        if (!at_point(f, p, group)) continue;
         const std::span<std::byte> values = f.values(m);
         for (int k : cells) {
             std::memcpy(values.data() + static_cast<std::size_t>(k) * f.value_size, in, f.value_size);
@@ -82,25 +89,90 @@ const std::byte* unpack_part(const HaloField& f, std::span<std::byte> values, in
 
 } // namespace
 
-void exchange_halo_fields(Model& m, HaloPoint p)
+void exchange_halo_fields(Model& m, HaloPoint p, const std::string& group)
 {
     Decomposition& d = m.parallel;
-    const std::size_t cell_bytes = bytes_per_cell(d, p);
+    const std::size_t cell_bytes = bytes_per_cell(d, p, group);
     if (cell_bytes == 0) return;
     size_buffer(d.to_below, d.send_below.size() * cell_bytes);
     size_buffer(d.from_below, d.recv_below.size() * cell_bytes);
     size_buffer(d.to_above, d.send_above.size() * cell_bytes);
     size_buffer(d.from_above, d.recv_above.size() * cell_bytes);
-    pack(m, p, d.send_below, d.to_below);
-    pack(m, p, d.send_above, d.to_above);
+    pack(m, p, group, d.send_below, d.to_below);
+    pack(m, p, group, d.send_above, d.to_above);
     const auto bytes = [&](std::vector<std::byte>& b, const std::vector<int>& cells) {
         return std::span<std::byte>(b.data(), cells.size() * cell_bytes);
     };
     mp::exchange_with_neighbours(d.rank > 0 ? d.rank - 1 : -1, bytes(d.to_below, d.send_below),
                                  bytes(d.from_below, d.recv_below), d.rank < d.nranks - 1 ? d.rank + 1 : -1,
                                  bytes(d.to_above, d.send_above), bytes(d.from_above, d.recv_above));
-    unpack(m, p, d.recv_below, d.from_below);
-    unpack(m, p, d.recv_above, d.from_above);
+    unpack(m, p, group, d.recv_below, d.from_below);
+    unpack(m, p, group, d.recv_above, d.from_above);
+}
+
+int owner_of(const Model& m, int k)
+{
+    const Decomposition& d = m.parallel;
+    if (d.parts.empty()) return 0;
+    const int cell = k > m.cells.ncells ? m.cells.donor_of(k) : k;
+    const auto after = std::upper_bound(d.parts.begin(), d.parts.end(), cell,
+                                        [](int i, const RankPart& p) { return i < p.first_cell; });
+    return static_cast<int>(after - d.parts.begin()) - 1;
+}
+
+// Every rank packs the values of the cells it computes, cell by cell in list order (the fields of
+// a cell one after the other); all ranks receive all messages and unpack each rank's cells from its.
+void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer_list<const char*> names)
+{
+    Decomposition& d = m.parallel;
+    if (d.nranks <= 1 || d.parts.empty() || cells.empty()) return;
+    std::vector<const HaloField*> fields;
+    std::size_t cell_bytes = 0;
+    for (const char* name : names) {
+        const auto f = std::find_if(d.fields.begin(), d.fields.end(), [&](const HaloField& x) { return x.name == name; });
+        if (f == d.fields.end()) throw FatalError(kSeeDiag, std::string(" ERROR: no field ") + name + " is registered to share");
+        fields.push_back(&*f);
+        cell_bytes += f->value_size;
+    }
+    std::vector<int> owners(cells.size());
+    std::vector<int> counts(static_cast<std::size_t>(d.nranks), 0), displs(static_cast<std::size_t>(d.nranks), 0);
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        owners[j] = owner_of(m, cells[j]);
+        counts[static_cast<std::size_t>(owners[j])] += static_cast<int>(cell_bytes);
+    }
+    for (int r = 1; r < d.nranks; ++r)
+        displs[static_cast<std::size_t>(r)] = displs[static_cast<std::size_t>(r - 1)] + counts[static_cast<std::size_t>(r - 1)];
+    const std::size_t total = cells.size() * cell_bytes;
+    std::vector<std::span<std::byte>> values;
+    for (const HaloField* f : fields)
+        values.push_back(f->values(m));
+
+    std::vector<std::byte>& mine = d.gather_send;
+    std::vector<std::byte>& all = d.gather_recv;
+    size_buffer(mine, static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)]));
+    size_buffer(all, total);
+    std::byte* out = mine.data();
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        if (owners[j] != d.rank) continue;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const std::size_t size = fields[f]->value_size;
+            std::memcpy(out, values[f].data() + static_cast<std::size_t>(cells[j]) * size, size);
+            out += size;
+        }
+    }
+    mp::gather_to_all(std::span<const std::byte>(mine.data(), static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)])),
+                      std::span<std::byte>(all.data(), total), counts, displs);
+    std::vector<const std::byte*> in(static_cast<std::size_t>(d.nranks));
+    for (int r = 0; r < d.nranks; ++r)
+        in[static_cast<std::size_t>(r)] = all.data() + displs[static_cast<std::size_t>(r)];
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        const std::byte*& from = in[static_cast<std::size_t>(owners[j])];
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const std::size_t size = fields[f]->value_size;
+            std::memcpy(values[f].data() + static_cast<std::size_t>(cells[j]) * size, from, size);
+            from += size;
+        }
+    }
 }
 
 // One field at a time, so that rank 0 holds one field's values of the other ranks at a time.

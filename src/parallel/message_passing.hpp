@@ -37,6 +37,10 @@ void exchange_with_neighbours(int below, std::span<const std::byte> to_below, st
 void gather_to_root(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int> counts,
                     std::span<const int> displs);
 
+// Every rank receives every rank's `mine` into `all` at byte offset displs[r], counts[r] bytes long.
+void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int> counts,
+                   std::span<const int> displs);
+
 // The largest of `value` over all ranks.
 int max_over_ranks(int value);
 

@@ -30,10 +30,10 @@ std::pair<int, int> own_cells(const Model& m);
 
 // Adds a per-cell field to the halo exchanges at `points` (none: only gathered for the files).
 // `access` returns the field's CellArray from a Model. A field registered again under the same
-// name replaces its earlier entry.
+// name replaces its earlier entry. `group` names the transport a field belongs to (see HaloField).
 template <class Access>
 void register_cell_field(Model& m, const std::string& name, Access access, std::initializer_list<HaloPoint> points,
-                         bool gathered = true)
+                         bool gathered = true, const std::string& group = {})
 {
     using Array = std::remove_reference_t<decltype(access(std::declval<Model&>()))>;
     HaloField field;
@@ -43,6 +43,7 @@ void register_cell_field(Model& m, const std::string& name, Access access, std::
     for (HaloPoint p : points)
         field.points |= 1u << static_cast<int>(p);
     field.gathered = gathered;
+    field.group = group;
     for (HaloField& f : m.parallel.fields) {
         if (f.name == name) {
             f = std::move(field);
@@ -52,12 +53,22 @@ void register_cell_field(Model& m, const std::string& name, Access access, std::
     m.parallel.fields.push_back(std::move(field));
 }
 
-// Copies the fields registered at `point` into the halos of the neighbouring ranks.
-void exchange_halo_fields(Model& m, HaloPoint point);
-inline void exchange_halos(Model& m, HaloPoint point)
+// Copies the fields registered at `point` into the halos of the neighbouring ranks: every such
+// field, or with `group` those of that group only.
+void exchange_halo_fields(Model& m, HaloPoint point, const std::string& group);
+inline void exchange_halos(Model& m, HaloPoint point, const std::string& group = {})
 {
-    if (m.parallel.nranks > 1) exchange_halo_fields(m, point);
+    if (m.parallel.nranks > 1) exchange_halo_fields(m, point, group);
 }
+
+// The rank that computes cell k (a ghost cell: the rank of its donor); 0 for a model that was not
+// decomposed.
+int owner_of(const Model& m, int k);
+
+// The values of the registered fields `names` at `cells` made the same on every rank, each cell's
+// taken from the rank that computes it: for the processes that run along a whole boundary string
+// on every rank alike (a string may cross any number of bands). Each cell listed once.
+void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer_list<const char*> names);
 
 // Every gathered field of every rank into rank 0's arrays, for the files rank 0 writes.
 void gather_fields_to_root(Model& m);

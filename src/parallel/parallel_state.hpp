@@ -29,8 +29,14 @@ enum class HaloPoint : int {
     momentum_fluxes, // the momentum fluxes, between their pass and the face update
     face_flows,      // the new face flows after the dry-face limiter (continuity reads the north face)
     levels,          // the new levels, total depths and wet flags after continuity
+    waves,           // wave parameters and wave forces after the wave update
+    scalar_values,   // a scalar's concentration and diffusivity, around the sweep that moves it
+    scalar_fluxes,   // a scalar's face fluxes, between their pass and the concentration update
+    wave_smoothing,  // the smoothed wave heights of the transport, after each smoothing pass
+    sediment_rates,  // transport rates and hard-bottom locks, before the bed change reads a face
+    bed,             // depths, levels and total depths after the bed moved
 };
-inline constexpr int halo_point_count = 6;
+inline constexpr int halo_point_count = 12;
 
 // A per-cell field that crosses rank boundaries. It is found again through `values` at every
 // exchange, so a Model may be moved after its fields were registered.
@@ -40,6 +46,9 @@ struct HaloField {
     std::function<std::span<std::byte>(Model&)> values;  // the whole array, slot 0 included
     unsigned points = 0;                                 // bit p: exchanged at HaloPoint p
     bool gathered = true;                                // gathered to rank 0 before files are written
+    // The fields of one transport (its scalar record) share a group, so that a transport's sweep
+    // exchanges its own fields only; empty for the fields every exchange at their points takes.
+    std::string group;
 };
 
 // The band of one rank: grid rows first_row..last_row and the computational cells in them.

@@ -79,6 +79,7 @@ void initialize_salinity(Model& m, Reporter&)
     if (!s.calc_salinity) return;
     Salinity& sal = m.salinity;
     initialize_scalar_record(sal.record, m, s.salinity_ic, FaceDiffusivity::smaller);
+    register_scalar_record(m, "salinity", [](Model& x) -> ScalarRecord& { return x.salinity.record; });
     if (s.salinity_ic_spatial_on) read_spatial_salinity(m);
     sal.sal_elapsed = 0.0f;
     assign_boundary_cells(m);

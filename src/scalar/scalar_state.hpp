@@ -6,6 +6,7 @@
 //
 // Placement as for the flows: fx(i), flux_x(i) belong to the west face of cell i, fy(i), flux_y(i)
 // to its south face; the east and north faces of i are the west and south faces of nce(i), ncn(i).
+#include <string>
 #include <vector>
 
 #include "model/cell_array.hpp"
@@ -23,6 +24,9 @@ enum class FaceDiffusivity {
 };
 
 struct ScalarRecord {
+    // The transport's name, which groups its fields in the halo exchanges of a run on several
+    // processes (register_scalar_record).
+    std::string name;
     CellArray<float> c;       // concentration (units of the transport: ppt, volume fraction, ...)
     CellArray<float> kd;      // diffusion coefficient for the current interval (m2/s), set by the transport
     CellArray<double> vol;    // water volume of the cell at the last update (m3)

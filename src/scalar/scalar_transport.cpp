@@ -6,6 +6,7 @@
 
 #include "hydro/cell_blocks.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -152,8 +153,26 @@ void accumulate_face_flows(ScalarRecord& r, const Model& m)
         fy[k] += qy[k] * dt;
 }
 
-void advect_and_diffuse(ScalarRecord& r, const Model& m, double interval)
+void register_scalar_record(Model& m, const std::string& name, ScalarRecord& (*record)(Model&))
 {
+    using P = HaloPoint;
+    record(m).name = name;
+    register_cell_field(m, name + ".c", [record](Model& x) -> auto& { return record(x).c; }, {P::scalar_values},
+                        true, name);
+    register_cell_field(m, name + ".kd", [record](Model& x) -> auto& { return record(x).kd; }, {P::scalar_values},
+                        false, name);
+    register_cell_field(m, name + ".flux_x", [record](Model& x) -> auto& { return record(x).flux_x; },
+                        {P::scalar_fluxes}, false, name);
+    register_cell_field(m, name + ".flux_y", [record](Model& x) -> auto& { return record(x).flux_y; },
+                        {P::scalar_fluxes}, false, name);
+}
+
+// On several processes a band's sweep reads the concentration and diffusivity of the row below
+// (the west and south faces) and the fluxes of the row above (the north face); afterwards its
+// neighbours' halos take the new concentrations, which a transport's boundary cells may copy.
+void advect_and_diffuse(ScalarRecord& r, Model& m, double interval)
+{
+    exchange_halos(m, HaloPoint::scalar_values, r.name);
     // One team; the loops are separated by the barriers at the end of each of them.
     #pragma omp parallel
     {
@@ -165,9 +184,13 @@ void advect_and_diffuse(ScalarRecord& r, const Model& m, double interval)
             break;
         }
         #pragma omp single
-        ghost_face_fluxes(r, m.cells, interval);
+        {
+            ghost_face_fluxes(r, m.cells, interval);
+            exchange_halos(m, HaloPoint::scalar_fluxes, r.name);
+        }
         update_concentrations(r, m, interval);
     }
+    exchange_halos(m, HaloPoint::scalar_values, r.name);
 }
 
 void reset_volumes(ScalarRecord& r, const Model& m)

@@ -26,6 +26,7 @@
 // than it holds, so the interval is kept short where the flow is strong.
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "scalar/scalar_state.hpp"
@@ -40,6 +41,11 @@ struct DischargeString;
 // flow, vol = (eta + depth) dx dy; lists the east and north ghost cells.
 void initialize_scalar_record(ScalarRecord& r, const Model& m, float initial, FaceDiffusivity rule);
 
+// On several processes: the record's concentration (gathered for the files and exchanged around
+// the sweep), diffusivity and face fluxes join the halo exchanges under the group `name`.
+// `record` finds the record in a Model.
+void register_scalar_record(Model& m, const std::string& name, ScalarRecord& (*record)(Model&));
+
 // Once per hydrodynamic step, after continuity: adds qx dt and qy dt of every computational cell's
 // west and south face, and of the east and north ghost faces, to fx and fy.
 void accumulate_face_flows(ScalarRecord& r, const Model& m);
@@ -47,7 +53,7 @@ void accumulate_face_flows(ScalarRecord& r, const Model& m);
 // Once per interval of `interval` seconds (the time the flows were summed over): the face fluxes
 // from the interval-mean flows, c and kd, then the new concentration and volume of every interior
 // cell. The sums fx, fy start again from 0.
-void advect_and_diffuse(ScalarRecord& r, const Model& m, double interval);
+void advect_and_diffuse(ScalarRecord& r, Model& m, double interval);
 
 // vol = (eta + depth) dx dy for every cell: after a hot start, or a change of the bed.
 void reset_volumes(ScalarRecord& r, const Model& m);

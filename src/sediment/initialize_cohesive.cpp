@@ -4,6 +4,7 @@
 
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 #include "scalar/scalar_transport.hpp"
 #include "sediment/cohesive.hpp"
 
@@ -41,6 +42,8 @@ void initialize_cohesive(Model& m, Reporter& rep)
     k.dep.resize(n, 0.0f);
     k.tau.resize(n, 0.0f);
     initialize_cohesive_inflow(m, rep);
+    register_scalar_record(m, "cohesive", [](Model& x) -> ScalarRecord& { return x.transport.cohesive.record; });
+    register_cell_field(m, "cohesive.tau", [](Model& x) -> auto& { return x.transport.cohesive.tau; }, {});
 }
 
 } // namespace ktz

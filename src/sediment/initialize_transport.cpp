@@ -15,6 +15,7 @@
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/text_tools.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/formulations.hpp"
 #include "sediment/sediment.hpp"
 
@@ -54,6 +55,21 @@ void build_hardbottom_list(Model& m, Reporter& rep)
     t.hardbottom_active = !t.hardbottom_cells.empty();
 }
 
+// The transport fields that cross the bands of a run on several processes: the rates and the
+// hard-bottom locks, which the bed change reads at the faces beyond a band; the rates and the bed
+// change for the files.
+void register_transport_fields(Model& m)
+{
+    using P = HaloPoint;
+    register_cell_field(m, "qsx", [](Model& x) -> auto& { return x.transport.qsx; }, {P::sediment_rates});
+    register_cell_field(m, "qsy", [](Model& x) -> auto& { return x.transport.qsy; }, {P::sediment_rates});
+    register_cell_field(m, "hardbottom_locked", [](Model& x) -> auto& { return x.transport.hardbottom_locked; },
+                        {P::sediment_rates}, false);
+    register_cell_field(m, "dh", [](Model& x) -> auto& { return x.transport.dh; }, {});
+    register_cell_field(m, "smoothed_wave_height", [](Model& x) -> auto& { return x.transport.smoothed_wave_height; },
+                        {P::wave_smoothing}, false);
+}
+
 } // namespace
 
 void initialize_transport(Model& m, Reporter& rep)
@@ -70,6 +86,7 @@ void initialize_transport(Model& m, Reporter& rep)
     t.sed_elapsed = 0.0f;
     t.morph_elapsed = 0.0f;
     build_hardbottom_list(m, rep);
+    register_transport_fields(m);
     t.formulation = transport_formulation(s.sed_trans_formulation);
     if (t.formulation != nullptr && t.formulation->initialize != nullptr) t.formulation->initialize(m, rep);
 }

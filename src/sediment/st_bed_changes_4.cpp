@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/sediment.hpp"
 
 namespace ktz {
@@ -57,6 +58,9 @@ void st_bed_changes_4(Model& m)
 {
     // With no slope coefficient every factor is exactly 1: the loop would change nothing.
     if (m.settings.slope_coefficient != 0.0) correct_for_bed_slope(m);
+    // A face averages the rates of its two cells: on several processes the band's halo takes the
+    // final rates and locks of the rows beside it.
+    exchange_halos(m, HaloPoint::sediment_rates);
 
     const Cells& c = m.cells;
     const int ncells = c.ncells;

@@ -19,6 +19,7 @@
 
 #include "model/constants.hpp"
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/sediment.hpp"
 
 namespace ktz {
@@ -70,6 +71,7 @@ const float* lund_rona_wave_heights(Model& m)
     for (int pass = 0; pass < s.rnst; ++pass) {
         smoothing_pass(m, t.smoothed_wave_height, t.smoothing_scratch);
         std::swap(t.smoothed_wave_height, t.smoothing_scratch);
+        exchange_halos(m, HaloPoint::wave_smoothing); // the next pass reads the rows beside a band
     }
     return t.smoothed_wave_height.data();
 }

@@ -8,6 +8,7 @@
 // Nothing happens before the morphology start time (the bed and the rates stay as they are, the
 // clocks stand still), nor with a morphology acceleration factor below 1e-6.
 #include "model/model.hpp"
+#include "parallel/parallel.hpp"
 #include "sediment/formulations.hpp"
 #include "sediment/sediment.hpp"
 
@@ -34,9 +35,14 @@ void update_sedtrans(Model& m, Reporter& rep)
     if (t.morph_elapsed >= s.morph_update_interval) {
         f.morphology_interval(m, rep);
         t.morph_elapsed = 0.0f;
+        // The flow and the next transport read the new bed beyond a band's edge.
+        exchange_halos(m, HaloPoint::bed);
     }
 
-    if (f.after_morphology != nullptr) f.after_morphology(m, rep);
+    if (f.after_morphology != nullptr) {
+        f.after_morphology(m, rep);
+        exchange_halos(m, HaloPoint::bed);
+    }
 }
 
 } // namespace ktz

@@ -3,7 +3,10 @@
 // 1, 2 and 3 processes, leaves the same solution, envelope and hot-start datasets (compared by
 // h5diff, value for value: the files' own HDF5 bookkeeping and their GUIDs differ) and the same observation
 // files byte for byte; a run continued on 2 processes from a hot start matches the serial
-// continuation; and a case with a process not yet split over processes stops with its message.
+// continuation; the same bay with wind (and the along-boundary set-up it drives on the west
+// string, which crosses every band), salinity and sediment transport with bed change and
+// avalanching gives the serial results on 1 to 4 processes and continues on 2 from a hot start
+// written on 4; and a case with a process not yet split over processes stops with its message.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +16,9 @@
 #include <vector>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "forcing/forcing_file_writer.hpp"
+#include "grid/write_grid_zarn.hpp"
+#include "support/make_basin.hpp"
 #include "support/run_folder.hpp"
 
 namespace ktz {
@@ -169,14 +175,112 @@ TEST(MpiIdentity, AContinuationOnTwoProcessesGivesTheSerialResults)
     EXPECT_EQ(test::read_text(parallel_dir.path() / "bay_eta.txt"), test::read_text(serial_dir.path() / "bay_eta.txt"));
 }
 
+// The bay with the transports: a wind that rises and turns (it drives the along-boundary set-up of
+// the water-level strings), salinity from a field that freshens towards the beach, and Watanabe's
+// transport strong enough to move the bed within the hour, with the bed-slope correction and an
+// angle of repose below the beach's slope, so that the avalanching acts across band edges.
+// The salinity field goes into a grid file of its own; `cards` add to the case.
+void write_transport_case(const test::RunFolder& run, const std::string& name, const std::string& cards)
+{
+    write_wind_curve(run.file("wind.h5"), "Wind", {0.0, 0.5, 1.0}, {5.0, 20.0, 12.0}, {200.0, 260.0, 300.0});
+    GridSpec grid = grid_spec_from(test::make_grid(bay()));
+    for (int g = 1; g <= 7 * 9; ++g)
+        grid.salinity.push_back(static_cast<float>(35.0 - 2.0 * ((g - 1) % 7) - 0.5 * ((g - 1) / 7)));
+    write_grid_zarn(run.file("salinity.h5"), grid);
+    write_case(run, name,
+               "WIND_INPUT_CURVE wind.h5 'Wind'\n"
+               "CALC_SALINITY ON\n"
+               "SALINITY_IC 30\n"
+               "SALINITY_IC_SPATIAL salinity.h5 'Grid/Datasets/Salinity'\n"
+               "SALINITY_CALC_INTERVAL 15\n"
+               "GLBL_SALT_CONC_OUTPUT 'Datasets/Solution/salt'\n"
+               "SAL_OUT_TIMES_LIST 1\n"
+               "CALC_SEDIMENT_TRANSPORT ON\n"
+               "SED_TRANS_FORMULATION WATANABE\n"
+               "A_COEFFICIENT_WATANABE 0.5\n"
+               "THETA_CRITICAL 0\n"
+               "BED_LOAD_SCALE_FACTOR 100\n"
+               "SED_TRAN_CALC_INTERVAL 25\n"
+               "MORPH_UPDATE_INTERVAL 100\n"
+               "SLOPE_COEFFICIENT 1.6\n"
+               "USE_AVALANCHING ON\n"
+               "REPOSE_ANGLE 0.3\n"
+               "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+               "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+               "TRANS_OUT_TIMES_LIST 1\n"
+               "MORPH_OUT_TIMES_LIST 1\n" +
+                   cards);
+}
+
+const std::vector<std::string> transport_text_outputs = {"bay_qsx.txt", "bay_qsy.txt", "salinity_conc.txt"};
+
+void expect_same_transport_outputs(const fs::path& reference, const fs::path& run)
+{
+    expect_same_outputs(reference, run);
+    for (const std::string& name : transport_text_outputs) {
+        ASSERT_TRUE(fs::exists(reference / name)) << name;
+        EXPECT_EQ(test::read_text(run / name), test::read_text(reference / name)) << name;
+    }
+}
+
+TEST(MpiIdentity, WindSalinityAndSedimentOnOneToFourProcessesGiveTheSerialResults)
+{
+    const test::RunFolder reference(bay());
+    write_transport_case(reference, "bay.ktcards", "");
+    const RunResult serial = run_serial(reference.path(), "bay.ktcards");
+    ASSERT_EQ(serial.status, 0) << serial.console;
+    ASSERT_FALSE(test::reports_a_fault(serial.console)) << serial.console;
+
+    for (int processes : {1, 2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        const test::RunFolder run(bay());
+        write_transport_case(run, "bay.ktcards", "");
+        const RunResult parallel = run_mpi(run.path(), "bay.ktcards", processes);
+        ASSERT_EQ(parallel.status, 0) << parallel.console;
+        EXPECT_FALSE(test::reports_a_fault(parallel.console)) << parallel.console;
+        expect_same_transport_outputs(reference.path(), run.path());
+    }
+}
+
+// The hot start at 0.5 h written on 4 processes, continued to 1 h on 2, against the serial
+// program's continuation of the serial hot start.
+TEST(MpiIdentity, AHotStartWrittenOnFourProcessesContinuesOnTwo)
+{
+    const test::RunFolder serial_first(bay()), parallel_first(bay());
+    write_transport_case(serial_first, "bay.ktcards", "");
+    write_transport_case(parallel_first, "bay.ktcards", "");
+    ASSERT_EQ(run_serial(serial_first.path(), "bay.ktcards").status, 0);
+    const RunResult first = run_mpi(parallel_first.path(), "bay.ktcards", 4);
+    ASSERT_EQ(first.status, 0) << first.console;
+    EXPECT_EQ(h5diff(serial_first.path() / "hot.h5", parallel_first.path() / "hot.h5"), "");
+
+    const test::RunFolder serial_dir(bay()), parallel_dir(bay());
+    write_transport_case(serial_dir, "more.ktcards", "INITIAL_STARTUP_FILE hot.h5\n");
+    write_transport_case(parallel_dir, "more.ktcards", "INITIAL_STARTUP_FILE hot.h5\n");
+    fs::copy_file(serial_first.path() / "hot.h5", serial_dir.path() / "hot.h5");
+    fs::copy_file(parallel_first.path() / "hot.h5", parallel_dir.path() / "hot.h5");
+    const RunResult serial = run_serial(serial_dir.path(), "more.ktcards");
+    ASSERT_EQ(serial.status, 0) << serial.console;
+    const RunResult parallel = run_mpi(parallel_dir.path(), "more.ktcards", 2);
+    ASSERT_EQ(parallel.status, 0) << parallel.console;
+    for (const char* name : {"bay_sol.h5", "bay_max.h5", "AUTO_HOTSTART.H5"})
+        EXPECT_EQ(h5diff(serial_dir.path() / name, parallel_dir.path() / name), "") << name;
+    for (const char* name : {"bay_eta.txt", "bay_qsx.txt", "salinity_conc.txt"})
+        EXPECT_EQ(test::read_text(parallel_dir.path() / name), test::read_text(serial_dir.path() / name)) << name;
+}
+
 TEST(MpiIdentity, WhatIsNotSplitOverProcessesYetStopsWithItsMessage)
 {
     const test::RunFolder run(bay());
-    write_case(run, "bay.ktcards", "CALC_SALINITY ON\n");
+    write_case(run, "bay.ktcards",
+               "CALC_SEDIMENT_TRANSPORT ON\nSED_TRANS_FORMULATION NET\nSEDIMENT_GRAIN_SIZE 0.1\nBED_LOAD_SCALE_FACTOR 1\n"
+               "SUSP_LOAD_SCALE_FACTOR 1\n"
+               "SED_TRAN_CALC_INTERVAL 25\nMORPH_UPDATE_INTERVAL 100\n");
     const RunResult parallel = run_mpi(run.path(), "bay.ktcards", 2);
     EXPECT_NE(parallel.status, 0);
     const std::string diag = test::read_text(run.path() / "KTZ_DIAG.TXT");
-    EXPECT_NE(diag.find("ERROR: salinity transport (CALC_SALINITY) cannot run on 2 processes yet"),
+    EXPECT_NE(diag.find("ERROR: the non-equilibrium sediment transport (SED_TRANS_FORMULATION NET) cannot run on 2 "
+                        "processes yet"),
               std::string::npos)
         << diag << parallel.console;
 }

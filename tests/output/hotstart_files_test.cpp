@@ -440,6 +440,23 @@ TEST(AutomaticHotStartSize, ExpectedSizeIsThatOfTheFileTheRunLeaves)
     }
 }
 
+// The set-up summary estimates the file before the transports are set up: a sediment run counts
+// its bed change (one value per cell and ghost cell) from arrays not sized yet, and does not stop.
+TEST(AutomaticHotStartSize, ASedimentRunIsEstimatedBeforeItsTransportIsSetUp)
+{
+    test::TempDir dir;
+    test::WorkingFolder cwd{dir.path()};
+    Model m = test::output_basin(test::output_basin_spec());
+    Settings& s = m.settings;
+    s.hydro_timestep = 60.0;
+    s.auto_hot_start_interval = 0.1;
+    const HotstartFileSize without = expected_auto_hotstart_size(m, 61);
+    s.calc_sediment_transport = true;
+    ASSERT_TRUE(m.transport.dh.raw().empty());
+    const HotstartFileSize with = expected_auto_hotstart_size(m, 61);
+    EXPECT_GT(with.bytes_per_step, without.bytes_per_step + 4 * static_cast<std::uintmax_t>(m.cells.ncells_all));
+}
+
 // ktzflow --check compares twice the expected end size of the automatic hot-start file (each
 // hot start writes the new file beside the old one), less what a continued file takes already,
 // with the free space of the run folder's disk; here that figure is given, not measured.

@@ -64,6 +64,13 @@ void gather_to_root(std::span<const std::byte> mine, std::span<std::byte> all, s
                 MPI_BYTE, 0, MPI_COMM_WORLD);
 }
 
+void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int> counts,
+                   std::span<const int> displs)
+{
+    MPI_Allgatherv(mine.data(), static_cast<int>(mine.size()), MPI_BYTE, all.data(), counts.data(), displs.data(),
+                   MPI_BYTE, MPI_COMM_WORLD);
+}
+
 int max_over_ranks(int value)
 {
     int result = value;

@@ -24,6 +24,12 @@ void gather_to_root(std::span<const std::byte> mine, std::span<std::byte> all, s
     if (!mine.empty() && all.size() >= mine.size()) std::memcpy(all.data(), mine.data(), mine.size());
 }
 
+void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int>,
+                   std::span<const int>)
+{
+    if (!mine.empty() && all.size() >= mine.size()) std::memcpy(all.data(), mine.data(), mine.size());
+}
+
 int max_over_ranks(int value) { return value; }
 
 } // namespace ktz::mp
