@@ -6,11 +6,16 @@
 // continuation; the same bay with wind (and the along-boundary set-up it drives on the west
 // string, which crosses every band), salinity and sediment transport with bed change and
 // avalanching gives the serial results on 1 to 4 processes and continues on 2 from a hot start
-// written on 4; and a case with a process not yet split over processes stops with its message.
+// written on 4; under a storm (Oceanweather wind and pressure, wave parameters and radiation
+// stresses) cohesive sediment, the advection-diffusion transport and Lund-RONA's, both with their
+// wave heights smoothed, give the serial results on 2 and 3 processes; and a case with a process
+// not yet split over processes stops with its message.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,6 +272,140 @@ TEST(MpiIdentity, AHotStartWrittenOnFourProcessesContinuesOnTwo)
         EXPECT_EQ(h5diff(serial_dir.path() / name, parallel_dir.path() / name), "") << name;
     for (const char* name : {"bay_eta.txt", "bay_qsx.txt", "salinity_conc.txt"})
         EXPECT_EQ(test::read_text(parallel_dir.path() / name), test::read_text(serial_dir.path() / name)) << name;
+}
+
+// A storm over the bay: Oceanweather wind and pressure on a 3 x 3 node grid every half hour (a
+// wind veering and freshening, a low passing from west to east), and wave records of the grid
+// file every 20 minutes: radiation-stress forces that vary from cell to cell (they drive the
+// along-boundary set-up of the west string, which crosses every band), and wave heights, periods,
+// directions and dissipation that vary along and across the bay. Returns the cards.
+std::string add_storm(const test::RunFolder& run)
+{
+    std::vector<double> x, y;
+    for (double ny : {0.0, 500.0, 1000.0}) {
+        for (double nx : {0.0, 400.0, 800.0}) {
+            x.push_back(nx);
+            y.push_back(ny);
+        }
+    }
+    write_node_coordinates(run.file("storm.xy"), x, y);
+    std::vector<OceanweatherSnapshot> wind, pressure;
+    for (int k = 0; k <= 3; ++k) {
+        const long long date = 2010091000 + k / 2;
+        const int minutes = 30 * (k % 2);
+        const double speed = 15.0 + 3.0 * k;
+        const double toward = (45.0 - 25.0 * k) * 3.141592653589793 / 180.0;
+        wind.push_back({date,
+                        minutes,
+                        {std::vector<double>(9, speed * std::cos(toward)),
+                         std::vector<double>(9, speed * std::sin(toward))}});
+        std::vector<double> p;
+        for (std::size_t n = 0; n < 9; ++n)
+            p.push_back(1005.0 + 0.004 * std::fabs(x[n] - 250.0 * k) + 0.002 * y[n]);
+        pressure.push_back({date, minutes, {p}});
+    }
+    write_oceanweather_file(run.file("storm.win"), 3, 3, 0.25, 0.25, 15.0, -98.0, wind);
+    write_oceanweather_file(run.file("storm.pre"), 3, 3, 0.25, 0.25, 15.0, -98.0, pressure);
+
+    std::vector<double> times;
+    std::vector<std::vector<float>> stress, height, period, direction, dissipation;
+    for (int k = 0; k <= 3; ++k) {
+        times.push_back(1200.0 * k);
+        std::vector<float> f, h, t, d, e;
+        for (int g = 1; g <= 7 * 9; ++g) {
+            const int col = (g - 1) % 7 + 1, row = (g - 1) / 7 + 1;
+            f.push_back(static_cast<float>(2.0e-4 * (1 + k) * std::sin(0.7 * col + 0.4 * row)));
+            f.push_back(static_cast<float>(1.5e-4 * (2 - k % 3) * std::cos(0.9 * row + 0.3 * col)));
+            h.push_back(static_cast<float>(0.4 + 0.1 * k + 0.04 * row + 0.02 * col));
+            t.push_back(static_cast<float>(5.0 + 0.5 * k + 0.1 * row));
+            d.push_back(static_cast<float>(250.0 + 15.0 * k + 3.0 * row));
+            e.push_back(col >= 5 ? static_cast<float>(0.002 * (1 + k) * row) : 0.0f);
+        }
+        stress.push_back(f);
+        height.push_back(h);
+        period.push_back(t);
+        direction.push_back(d);
+        dissipation.push_back(e);
+    }
+    const std::string grid = run.file("grid.h5");
+    write_wave_dataset(grid, "Waves/rstress", 2, times, stress);
+    write_wave_dataset(grid, "Waves/height", 1, times, height);
+    write_wave_dataset(grid, "Waves/period", 1, times, period);
+    write_wave_dataset(grid, "Waves/direction", 1, times, direction);
+    write_wave_dataset(grid, "Waves/dissipation", 1, times, dissipation);
+    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE storm.pre\n"
+           "WAVE_RSTRESS_DATASET grid.h5 'Waves/rstress'\nWAVE_HEIGHT_DATASET grid.h5 'Waves/height'\n"
+           "WAVE_PERIOD_DATASET grid.h5 'Waves/period'\nWAVE_DIRECTION_DATASET grid.h5 'Waves/direction'\n"
+           "WAVE_DISS_DATASET grid.h5 'Waves/dissipation'\n";
+}
+
+// The sediment of a storm case: its cards, the cohesive card file when it has one, and the
+// observation files it adds.
+struct StormSediment {
+    const char* name;
+    std::string cards;
+    std::string cohesive_file;
+    std::vector<std::string> text_outputs;
+};
+
+const std::string storm_sediment_cards = "CALC_SEDIMENT_TRANSPORT ON\n"
+                                         "SED_TRAN_CALC_INTERVAL 25\n"
+                                         "MORPH_UPDATE_INTERVAL 100\n"
+                                         "SLOPE_COEFFICIENT 1.6\n"
+                                         "USE_AVALANCHING ON\n"
+                                         "REPOSE_ANGLE 0.3\n"
+                                         "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+                                         "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                                         "TRANS_OUT_TIMES_LIST 1\n"
+                                         "MORPH_OUT_TIMES_LIST 1\n";
+const std::string lund_rona_cards = "WATER_TEMPERATURE 15\n"
+                                    "BED_LOAD_SCALE_FACTOR 1\n"
+                                    "SUSP_LOAD_SCALE_FACTOR 1\n"
+                                    "CONCENTRATION_PROFILE LUND-RONA\n"
+                                    "SEDIMENT_GRAIN_SIZE 0.06\n"
+                                    "RNST 2\n";
+
+TEST(MpiIdentity, SedimentUnderAStormOnTwoAndThreeProcessesGivesTheSerialResults)
+{
+    const StormSediment cases[] = {
+        {"cohesive",
+         storm_sediment_cards + "SED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0\n"
+                                "BED_LOAD_SCALE_FACTOR 100\n",
+         "COHESIVE_E 5000\nCOHESIVE_TCRIT_EROSION 0.001\nCOHESIVE_TCRIT_DEPOSITION 0.0005\n"
+         "GLOBAL_COHES_CONC_OUTPUT 'Datasets/Solution/mud'\n"
+         "GLOBAL_COHES_TBMAX_OUTPUT 'Datasets/Solution/mud_stress'\nEND_PARAMETERS\n",
+         {"cohesive_conc.txt", "cohesive_tau.txt"}},
+        {"advection-diffusion", storm_sediment_cards + "SED_TRANS_FORMULATION A-D\n" + lund_rona_cards, "",
+         {"bay_qsx.txt", "bay_qsy.txt", "bay_ssed.txt"}},
+        {"Lund-RONA", storm_sediment_cards + "SED_TRANS_FORMULATION LUND-RONA\n" + lund_rona_cards, "",
+         {"bay_qsx.txt", "bay_qsy.txt"}},
+    };
+    for (const StormSediment& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto prepare = [&](const test::RunFolder& run) {
+            const std::string storm = add_storm(run);
+            if (!k.cohesive_file.empty()) std::ofstream(run.file("cohesive_transport.ktcards")) << k.cohesive_file;
+            write_case(run, "bay.ktcards", storm + k.cards);
+        };
+        const test::RunFolder reference(bay());
+        prepare(reference);
+        const RunResult serial = run_serial(reference.path(), "bay.ktcards");
+        ASSERT_EQ(serial.status, 0) << serial.console;
+        ASSERT_FALSE(test::reports_a_fault(serial.console)) << serial.console;
+        for (int processes : {2, 3}) {
+            SCOPED_TRACE(std::to_string(processes) + " processes");
+            const test::RunFolder run(bay());
+            prepare(run);
+            const RunResult parallel = run_mpi(run.path(), "bay.ktcards", processes);
+            ASSERT_EQ(parallel.status, 0) << parallel.console;
+            EXPECT_FALSE(test::reports_a_fault(parallel.console)) << parallel.console;
+            expect_same_outputs(reference.path(), run.path());
+            for (const std::string& name : k.text_outputs) {
+                ASSERT_TRUE(fs::exists(reference.path() / name)) << name;
+                EXPECT_EQ(test::read_text(run.path() / name), test::read_text(reference.path() / name)) << name;
+            }
+        }
+    }
 }
 
 TEST(MpiIdentity, WhatIsNotSplitOverProcessesYetStopsWithItsMessage)
