@@ -8,14 +8,15 @@
 
 namespace ktz {
 
-CourantNumbers courant_numbers(const Model& m)
+CourantNumbers courant_numbers(const Model& m, int first, int last)
 {
     const Cells& c = m.cells;
     const Hydro& h = m.hydro;
     const double dt = m.settings.hydro_timestep;
     const double dry = m.settings.drying_depth;
     CourantNumbers r;
-    for (int i = 1; i <= c.ncells; ++i) {
+    if (last == 0) last = c.ncells;
+    for (int i = first; i <= last; ++i) {
         const double total = h.eta(i) + c.depth(i);
         if (!(total > dry)) continue;
         const double celerity = std::sqrt(gravity * total);

@@ -19,7 +19,8 @@ struct CourantNumbers {
 
 // From the levels eta, the depths and the face velocities u, v as they stand (the initial state
 // before the first step). One pass over the cells on one thread: for set-up checks and the run
-// log, not for every step.
-CourantNumbers courant_numbers(const Model& m);
+// log, not for every step. Cells first..last only (last 0: to the last cell), for the band of a
+// process.
+CourantNumbers courant_numbers(const Model& m, int first = 1, int last = 0);
 
 } // namespace ktz

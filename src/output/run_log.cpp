@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "model/program_options.hpp"
 #include "model/reporter.hpp"
 #include "model/text_tools.hpp"
+#include "parallel/parallel.hpp"
 
 namespace ktz {
 
@@ -63,6 +65,10 @@ void initialize_run_log(Model& m)
         if (!computed(c, c.ncs(i))) b.faces.push_back({i, false, 1.0, c.dx(i)});
         if (!computed(c, c.ncn(i))) b.faces.push_back({c.ncn(i), false, -1.0, c.dx(i)});
     }
+    for (const BoundaryFace& face : b.faces)
+        b.flow_cells.push_back(face.flow);
+    std::sort(b.flow_cells.begin(), b.flow_cells.end());
+    b.flow_cells.erase(std::unique(b.flow_cells.begin(), b.flow_cells.end()), b.flow_cells.end());
     b.stored_at_start = stored_volume(m);
     b.rainfall_at_start = m.rainfall.volume_added;
     if (m.settings.calc_sediment_transport) b.depth_at_start = c.depth.raw();
@@ -77,6 +83,9 @@ void initialize_run_log(Model& m)
 
 void account_boundary_flows(Model& m)
 {
+    // On several processes every one of them sums every face, with the flows of the processes
+    // that compute them.
+    share_cell_values(m, m.outputs.run_log.balance.flow_cells, {"qx", "qy"});
     const Hydro& h = m.hydro;
     VolumeBalance& b = m.outputs.run_log.balance;
     const double dt = m.settings.hydro_timestep;
@@ -99,9 +108,9 @@ double bed_change_volume(const Model& m)
     const std::vector<double>& start = m.outputs.run_log.balance.depth_at_start;
     if (start.size() != c.depth.raw().size()) return 0.0;
     // Depths are positive down: a deeper bed under the same level holds more water.
-    double volume = 0.0;
-    for (int i = 1; i <= c.ncells; ++i)
-        if (computed(c, i)) volume += (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) * c.dy(i);
+    double volume = sum_in_cell_order(m, [&](double& sum, int i) {
+        if (computed(c, i)) sum += (c.depth(i) - start[static_cast<std::size_t>(i)]) * c.dx(i) * c.dy(i);
+    });
     for (const RubbleMoundCell& mound : m.structures.rm_cells) {
         const int i = mound.cell;
         if (computed(c, i))
@@ -115,9 +124,9 @@ double stored_volume(const Model& m)
 {
     const Cells& c = m.cells;
     const Hydro& h = m.hydro;
-    double volume = 0.0;
-    for (int i = 1; i <= c.ncells; ++i)
-        if (computed(c, i)) volume += (h.eta(i) + c.depth(i)) * c.dx(i) * c.dy(i);
+    double volume = sum_in_cell_order(m, [&](double& sum, int i) {
+        if (computed(c, i)) sum += (h.eta(i) + c.depth(i)) * c.dx(i) * c.dy(i);
+    });
     // A rubble mound's stones fill part of its cell: its level moves by the net flow over the
     // porosity, so the water it holds is the porosity times the volume below its level.
     for (const RubbleMoundCell& mound : m.structures.rm_cells) {
@@ -130,9 +139,12 @@ double stored_volume(const Model& m)
 void sample_courant(Model& m)
 {
     RunLog& log = m.outputs.run_log;
-    const CourantNumbers now = courant_numbers(m);
-    if (now.combined > log.largest_courant) {
-        log.largest_courant = now.combined;
+    // Each process samples its band; the largest number is the same whichever order they meet in.
+    const auto [first, last] = own_cells(m);
+    const double combined = m.parallel.nranks > 1 ? mp::max_over_ranks(courant_numbers(m, first, last).combined)
+                                                  : courant_numbers(m).combined;
+    if (combined > log.largest_courant) {
+        log.largest_courant = combined;
         log.largest_courant_time = m.clock.timehrs;
     }
 }
@@ -171,7 +183,8 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
     const Clock& clock = m.clock;
     const WallClock w = wall_clock(m);
     const auto now = std::chrono::system_clock::now();
-    const double stored = log.initialized ? stored_volume(m) : 0.0;
+    const bool several = m.parallel.nranks > 1;
+    const double stored = !log.initialized ? 0.0 : several ? b.stored : stored_volume(m);
 
     nlohmann::ordered_json j;
     j["format"] = "KTZ_RUN 1";
@@ -199,10 +212,10 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
         j["estimated_end"] =
             state == RunState::running ? nlohmann::ordered_json() : nlohmann::ordered_json(utc_text(now));
     }
-    if (!log.initialized || m.parallel.nranks > 1) {
-        // Stopped during the set-up: there is no state to balance yet. On several processes each
-        // holds only its band of the grid between outputs, and the sums are not yet made across
-        // them: no figure rather than a wrong one.
+    if (!log.initialized || (several && state == RunState::stopped)) {
+        // Stopped during the set-up: there is no state to balance yet. A run on several processes
+        // stopped by a fault on one of them cannot sum across them: no figure rather than a wrong
+        // one.
         j["volume_balance_m3"] = nullptr;
         j["largest_courant_number"] = nullptr;
         return j.dump(2) + "\n";
@@ -213,7 +226,7 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
     volume["boundary_inflow"] = b.inflow;
     volume["boundary_outflow"] = b.outflow;
     const double rainfall = m.rainfall.volume_added - b.rainfall_at_start;
-    const double bed_change = bed_change_volume(m);
+    const double bed_change = several ? b.bed_change : bed_change_volume(m);
     volume["rainfall"] = rainfall;
     volume["bed_change"] = bed_change;
     // What the film rule added: the remainder of the balance, since continuity has no other source.
@@ -227,6 +240,12 @@ std::string run_log_text(const Model& m, RunState state, std::string_view stop_r
 void write_run_log(Model& m, RunState state, std::string_view stop_reason, Reporter& rep)
 {
     RunLog& log = m.outputs.run_log;
+    // On several processes the volumes are summed through all of them, which meet here in step
+    // (rank 0 alone writes the log).
+    if (m.parallel.nranks > 1 && log.initialized && state != RunState::stopped) {
+        log.balance.stored = stored_volume(m);
+        log.balance.bed_change = bed_change_volume(m);
+    }
     if (!log.on) return;
     namespace fs = std::filesystem;
     const std::string temporary = log.file + ".part";

@@ -43,5 +43,12 @@ void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, st
 
 // The largest of `value` over all ranks.
 int max_over_ranks(int value);
+double max_over_ranks(double value);
+
+// A value passed up the ranks in turn: rank r > 0 receives what rank r - 1 passes (rank 0 takes
+// `start`), adds its share and passes it on; the last rank's value then goes to every rank.
+double receive_running_value(double start);
+void pass_running_value(double value);
+double value_of_last_rank(double value);
 
 } // namespace ktz::mp

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/model.hpp"
+#include "parallel/message_passing.hpp"
 #include "parallel/parallel_state.hpp"
 
 namespace ktz {
@@ -79,6 +80,23 @@ inline void gather_outputs_to_root(Model& m)
 
 // True on the process that writes the files of the run (and the diagnostic file).
 inline bool writes_files(const Model& m) { return m.parallel.rank == 0; }
+
+// A sum over the computational cells in cell order, add(sum, i) adding cell i's share: on several
+// processes each adds its band's cells to the running sum of the band before it, so that the
+// additions are those of one process in the same order, and every process gets the same number,
+// the serial program's. Every process of the run must call it at the same point.
+template <class Add>
+double sum_in_cell_order(const Model& m, Add add)
+{
+    const auto [first, last] = own_cells(m);
+    const bool several = m.parallel.nranks > 1 && !m.parallel.parts.empty();
+    double sum = several ? mp::receive_running_value(0.0) : 0.0;
+    for (int i = first; i <= last; ++i)
+        add(sum, i);
+    if (!several) return sum;
+    mp::pass_running_value(sum);
+    return mp::value_of_last_rank(sum);
+}
 
 // The stop signal the processes agree on: the highest one any of them received (0: none), so that
 // all of them stop after the same step.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,21 @@ const std::vector<std::string> text_outputs = {"bay_eta.txt", "bay_u.txt", "bay_
                                                "HOTSTART.INFO"};
 const std::vector<std::string> zarn_outputs = {"bay_sol.h5", "bay_max.h5", "hot.h5", "AUTO_HOTSTART.H5"};
 
+// The run log's volume balance and largest Courant number, which the processes sum up and
+// compare in turn, as the serial program has them.
+void expect_same_run_log_figures(const fs::path& reference, const fs::path& run)
+{
+    const auto log_of = [](const fs::path& dir) { return nlohmann::json::parse(test::read_text(dir / "KTZ_RUN.json")); };
+    const nlohmann::json expected = log_of(reference), got = log_of(run);
+    EXPECT_EQ(got["state"], "finished");
+    ASSERT_TRUE(expected["volume_balance_m3"].is_object()) << expected.dump(2);
+    EXPECT_EQ(got["volume_balance_m3"], expected["volume_balance_m3"]) << got.dump(2);
+    EXPECT_EQ(got["largest_courant_number"], expected["largest_courant_number"]) << got.dump(2);
+}
+
 void expect_same_outputs(const fs::path& reference, const fs::path& run)
 {
+    expect_same_run_log_figures(reference, run);
     for (const std::string& name : text_outputs) {
         ASSERT_TRUE(fs::exists(reference / name)) << name;
         EXPECT_EQ(test::read_text(run / name), test::read_text(reference / name)) << name;

@@ -78,4 +78,52 @@ int max_over_ranks(int value)
     return result;
 }
 
+double max_over_ranks(double value)
+{
+    double result = value;
+    MPI_Allreduce(&value, &result, 1, MPI_DOUBLE, MPI_MAX, MPI_COMM_WORLD);
+    return result;
+}
+
+namespace {
+
+int own_rank()
+{
+    int rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    return rank;
+}
+
+int rank_count()
+{
+    int size = 1;
+    MPI_Comm_size(MPI_COMM_WORLD, &size);
+    return size;
+}
+
+constexpr int running_value_tag = 2;
+
+} // namespace
+
+double receive_running_value(double start)
+{
+    const int rank = own_rank();
+    if (rank == 0) return start;
+    double value = 0.0;
+    MPI_Recv(&value, 1, MPI_DOUBLE, rank - 1, running_value_tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    return value;
+}
+
+void pass_running_value(double value)
+{
+    const int rank = own_rank();
+    if (rank + 1 < rank_count()) MPI_Send(&value, 1, MPI_DOUBLE, rank + 1, running_value_tag, MPI_COMM_WORLD);
+}
+
+double value_of_last_rank(double value)
+{
+    MPI_Bcast(&value, 1, MPI_DOUBLE, rank_count() - 1, MPI_COMM_WORLD);
+    return value;
+}
+
 } // namespace ktz::mp
