@@ -197,20 +197,28 @@ TEST(MpiIdentity, AContinuationOnTwoProcessesGivesTheSerialResults)
 // The bay with the transports: a wind that rises and turns (it drives the along-boundary set-up of
 // the water-level strings), salinity from a field that freshens towards the beach, and Watanabe's
 // transport strong enough to move the bed within the hour, with the bed-slope correction and an
-// angle of repose below the beach's slope, so that the avalanching acts across band edges.
-// The salinity field goes into a grid file of its own; `cards` add to the case.
+// angle of repose below the beach's slope, so that the avalanching acts across band edges; a
+// hard bottom 2 cm under the bed of the second and third columns, which locks cells in every band.
+// The grid file is written again with the salinity field and the hard bottom; `cards` add to the
+// case.
 void write_transport_case(const test::RunFolder& run, const std::string& name, const std::string& cards)
 {
     write_wind_curve(run.file("wind.h5"), "Wind", {0.0, 0.5, 1.0}, {5.0, 20.0, 12.0}, {200.0, 260.0, 300.0});
     GridSpec grid = grid_spec_from(test::make_grid(bay()));
+    grid.latitudes.clear(); // the average latitude, as the run folder's grid
     for (int g = 1; g <= 7 * 9; ++g)
         grid.salinity.push_back(static_cast<float>(35.0 - 2.0 * ((g - 1) % 7) - 0.5 * ((g - 1) / 7)));
-    write_grid_zarn(run.file("salinity.h5"), grid);
+    for (int g = 1; g <= 7 * 9; ++g) {
+        const int col = (g - 1) % 7 + 1;
+        grid.hardbottom.push_back(col == 2 || col == 3 ? static_cast<float>(bay().depth((col - 0.5) * 100.0, 0.0) + 0.02)
+                                                       : -999.0f);
+    }
+    write_grid_zarn(run.file("grid.h5"), grid);
     write_case(run, name,
                "WIND_INPUT_CURVE wind.h5 'Wind'\n"
                "CALC_SALINITY ON\n"
                "SALINITY_IC 30\n"
-               "SALINITY_IC_SPATIAL salinity.h5 'Grid/Datasets/Salinity'\n"
+               "SALINITY_IC_SPATIAL grid.h5 '" + grid_paths(grid).salinity_ic_spatial + "'\n"
                "SALINITY_CALC_INTERVAL 15\n"
                "GLBL_SALT_CONC_OUTPUT 'Datasets/Solution/salt'\n"
                "SAL_OUT_TIMES_LIST 1\n"
@@ -224,6 +232,7 @@ void write_transport_case(const test::RunFolder& run, const std::string& name, c
                "SLOPE_COEFFICIENT 1.6\n"
                "USE_AVALANCHING ON\n"
                "REPOSE_ANGLE 0.3\n"
+               "HARDBOTTOM_DATASET grid.h5 '" + grid_paths(grid).hardbottom_dataset + "'\n"
                "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
                "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
                "TRANS_OUT_TIMES_LIST 1\n"
