@@ -20,22 +20,33 @@ void register_wave_fields(Model& m)
     Forcing& f = m.forcing;
     // The wave forces are exchanged only when radiation stresses drive them (they stay 0 otherwise).
     if (m.settings.rad_stress_on) {
-        register_cell_field(m, "wavefx", [](Model& x) -> auto& { return x.forcing.wavefx; }, {P::waves}, false);
-        register_cell_field(m, "wavefy", [](Model& x) -> auto& { return x.forcing.wavefy; }, {P::waves}, false);
+        register_cell_field(
+            m, "wavefx", [](Model& x) -> auto& { return x.forcing.wavefx; }, {P::waves}, false);
+        register_cell_field(
+            m, "wavefy", [](Model& x) -> auto& { return x.forcing.wavefy; }, {P::waves}, false);
     } else {
-        register_cell_field(m, "wavefx", [](Model& x) -> auto& { return x.forcing.wavefx; }, {}, false);
-        register_cell_field(m, "wavefy", [](Model& x) -> auto& { return x.forcing.wavefy; }, {}, false);
+        register_cell_field(
+            m, "wavefx", [](Model& x) -> auto& { return x.forcing.wavefx; }, {}, false);
+        register_cell_field(
+            m, "wavefy", [](Model& x) -> auto& { return x.forcing.wavefy; }, {}, false);
     }
     if (!f.wave_data) return;
-    register_cell_field(m, "wave_height", [](Model& x) -> auto& { return x.forcing.wave_height; }, {P::waves}, false);
-    register_cell_field(m, "wave_period", [](Model& x) -> auto& { return x.forcing.wave_period; }, {P::waves}, false);
-    register_cell_field(m, "wave_direction", [](Model& x) -> auto& { return x.forcing.wave_direction; }, {P::waves}, false);
-    register_cell_field(m, "wave_dissipation", [](Model& x) -> auto& { return x.forcing.wave_dissipation; }, {P::waves},
-                        false);
-    register_cell_field(m, "wave_breaking", [](Model& x) -> auto& { return x.forcing.wave_breaking; }, {P::waves}, false);
-    register_cell_field(m, "wavelength", [](Model& x) -> auto& { return x.forcing.wavelength; }, {P::waves}, false);
-    register_cell_field(m, "wave_orbital_velocity", [](Model& x) -> auto& { return x.forcing.wave_orbital_velocity; },
-                        {P::waves}, false);
+    register_cell_field(
+        m, "wave_height", [](Model& x) -> auto& { return x.forcing.wave_height; }, {P::waves}, false);
+    register_cell_field(
+        m, "wave_period", [](Model& x) -> auto& { return x.forcing.wave_period; }, {P::waves}, false);
+    register_cell_field(
+        m, "wave_direction", [](Model& x) -> auto& { return x.forcing.wave_direction; }, {P::waves}, false);
+    register_cell_field(
+        m, "wave_dissipation", [](Model& x) -> auto& { return x.forcing.wave_dissipation; }, {P::waves},
+        false);
+    register_cell_field(
+        m, "wave_breaking", [](Model& x) -> auto& { return x.forcing.wave_breaking; }, {P::waves}, false);
+    register_cell_field(
+        m, "wavelength", [](Model& x) -> auto& { return x.forcing.wavelength; }, {P::waves}, false);
+    register_cell_field(
+        m, "wave_orbital_velocity", [](Model& x) -> auto& { return x.forcing.wave_orbital_velocity; },
+        {P::waves}, false);
 }
 
 } // namespace

@@ -36,7 +36,8 @@ void load_stress_record(Model& m, Reporter& rep, int slot, std::size_t record)
         rs.x[slot](i) = values[2 * (g - 1)];
         rs.y[slot](i) = values[2 * (g - 1) + 1];
     }
-    if (m.settings.output_waveinfo && writes_files(m)) zarn_stress_output(m, rs.stream.times[record], rs.stream.buffer, rep);
+    if (m.settings.output_waveinfo && writes_files(m))
+        zarn_stress_output(m, rs.stream.times[record], rs.stream.buffer, rep);
 }
 
 // The records that bracket time t in the slots; returns the weight of the second.

@@ -100,7 +100,8 @@ void register_hydro_fields(Model& m)
     register_cell_field(m, "advx", [](Model& x) -> auto& { return x.hydro.advx; }, {}, true);
     register_cell_field(m, "advy", [](Model& x) -> auto& { return x.hydro.advy; }, {}, true);
     register_cell_field(m, "etan", [](Model& x) -> auto& { return x.hydro.etan; }, {P::levels, P::bed});
-    register_cell_field(m, "totdepth", [](Model& x) -> auto& { return x.hydro.totdepth; }, {P::levels, P::bed});
+    register_cell_field(m, "totdepth", [](Model& x) -> auto& { return x.hydro.totdepth; },
+                        {P::levels, P::bed});
     // The bed, which the sediment transport moves.
     register_cell_field(m, "depth", [](Model& x) -> auto& { return x.cells.depth; }, {P::bed});
     register_cell_field(m, "wet", [](Model& x) -> auto& { return x.hydro.wet; }, {P::levels});

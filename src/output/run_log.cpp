@@ -141,8 +141,9 @@ void sample_courant(Model& m)
     RunLog& log = m.outputs.run_log;
     // Each process samples its band; the largest number is the same whichever order they meet in.
     const auto [first, last] = own_cells(m);
-    const double combined = m.parallel.nranks > 1 ? mp::max_over_ranks(courant_numbers(m, first, last).combined)
-                                                  : courant_numbers(m).combined;
+    const double combined = m.parallel.nranks > 1
+                                ? mp::max_over_ranks(courant_numbers(m, first, last).combined)
+                                : courant_numbers(m).combined;
     if (combined > log.largest_courant) {
         log.largest_courant = combined;
         log.largest_courant_time = m.clock.timehrs;

@@ -129,19 +129,23 @@ void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer
     std::vector<const HaloField*> fields;
     std::size_t cell_bytes = 0;
     for (const char* name : names) {
-        const auto f = std::find_if(d.fields.begin(), d.fields.end(), [&](const HaloField& x) { return x.name == name; });
-        if (f == d.fields.end()) throw FatalError(kSeeDiag, std::string(" ERROR: no field ") + name + " is registered to share");
+        const auto f = std::find_if(d.fields.begin(), d.fields.end(),
+                                    [&](const HaloField& x) { return x.name == name; });
+        if (f == d.fields.end())
+            throw FatalError(kSeeDiag, std::string(" ERROR: no field ") + name + " is registered to share");
         fields.push_back(&*f);
         cell_bytes += f->value_size;
     }
     std::vector<int> owners(cells.size());
-    std::vector<int> counts(static_cast<std::size_t>(d.nranks), 0), displs(static_cast<std::size_t>(d.nranks), 0);
+    std::vector<int> counts(static_cast<std::size_t>(d.nranks), 0),
+        displs(static_cast<std::size_t>(d.nranks), 0);
     for (std::size_t j = 0; j < cells.size(); ++j) {
         owners[j] = owner_of(m, cells[j]);
         counts[static_cast<std::size_t>(owners[j])] += static_cast<int>(cell_bytes);
     }
     for (int r = 1; r < d.nranks; ++r)
-        displs[static_cast<std::size_t>(r)] = displs[static_cast<std::size_t>(r - 1)] + counts[static_cast<std::size_t>(r - 1)];
+        displs[static_cast<std::size_t>(r)] =
+            displs[static_cast<std::size_t>(r - 1)] + counts[static_cast<std::size_t>(r - 1)];
     const std::size_t total = cells.size() * cell_bytes;
     std::vector<std::span<std::byte>> values;
     for (const HaloField* f : fields)
@@ -160,7 +164,8 @@ void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer
             out += size;
         }
     }
-    mp::gather_to_all(std::span<const std::byte>(mine.data(), static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)])),
+    mp::gather_to_all(std::span<const std::byte>(
+                          mine.data(), static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)])),
                       std::span<std::byte>(all.data(), total), counts, displs);
     std::vector<const std::byte*> in(static_cast<std::size_t>(d.nranks));
     for (int r = 0; r < d.nranks; ++r)

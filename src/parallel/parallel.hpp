@@ -33,8 +33,9 @@ std::pair<int, int> own_cells(const Model& m);
 // `access` returns the field's CellArray from a Model. A field registered again under the same
 // name replaces its earlier entry. `group` names the transport a field belongs to (see HaloField).
 template <class Access>
-void register_cell_field(Model& m, const std::string& name, Access access, std::initializer_list<HaloPoint> points,
-                         bool gathered = true, const std::string& group = {})
+void register_cell_field(Model& m, const std::string& name, Access access,
+                         std::initializer_list<HaloPoint> points, bool gathered = true,
+                         const std::string& group = {})
 {
     using Array = std::remove_reference_t<decltype(access(std::declval<Model&>()))>;
     HaloField field;
@@ -85,8 +86,7 @@ inline bool writes_files(const Model& m) { return m.parallel.rank == 0; }
 // processes each adds its band's cells to the running sum of the band before it, so that the
 // additions are those of one process in the same order, and every process gets the same number,
 // the serial program's. Every process of the run must call it at the same point.
-template <class Add>
-double sum_in_cell_order(const Model& m, Add add)
+template <class Add> double sum_in_cell_order(const Model& m, Add add)
 {
     const auto [first, last] = own_cells(m);
     const bool several = m.parallel.nranks > 1 && !m.parallel.parts.empty();

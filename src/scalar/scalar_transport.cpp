@@ -157,14 +157,17 @@ void register_scalar_record(Model& m, const std::string& name, ScalarRecord& (*r
 {
     using P = HaloPoint;
     record(m).name = name;
-    register_cell_field(m, name + ".c", [record](Model& x) -> auto& { return record(x).c; }, {P::scalar_values},
-                        true, name);
-    register_cell_field(m, name + ".kd", [record](Model& x) -> auto& { return record(x).kd; }, {P::scalar_values},
-                        false, name);
-    register_cell_field(m, name + ".flux_x", [record](Model& x) -> auto& { return record(x).flux_x; },
-                        {P::scalar_fluxes}, false, name);
-    register_cell_field(m, name + ".flux_y", [record](Model& x) -> auto& { return record(x).flux_y; },
-                        {P::scalar_fluxes}, false, name);
+    register_cell_field(
+        m, name + ".c", [record](Model& x) -> auto& { return record(x).c; }, {P::scalar_values}, true, name);
+    register_cell_field(
+        m, name + ".kd", [record](Model& x) -> auto& { return record(x).kd; }, {P::scalar_values}, false,
+        name);
+    register_cell_field(
+        m, name + ".flux_x", [record](Model& x) -> auto& { return record(x).flux_x; }, {P::scalar_fluxes},
+        false, name);
+    register_cell_field(
+        m, name + ".flux_y", [record](Model& x) -> auto& { return record(x).flux_y; }, {P::scalar_fluxes},
+        false, name);
 }
 
 // On several processes a band's sweep reads the concentration and diffusivity of the row below
@@ -173,8 +176,8 @@ void register_scalar_record(Model& m, const std::string& name, ScalarRecord& (*r
 void advect_and_diffuse(ScalarRecord& r, Model& m, double interval)
 {
     exchange_halos(m, HaloPoint::scalar_values, r.name);
-    // One team; the loops are separated by the barriers at the end of each of them.
-    #pragma omp parallel
+// One team; the loops are separated by the barriers at the end of each of them.
+#pragma omp parallel
     {
         switch (r.face_diffusivity) {
         case FaceDiffusivity::smaller: cell_face_fluxes<FaceDiffusivity::smaller>(r, m, interval); break;

@@ -42,7 +42,8 @@ void initialize_cohesive(Model& m, Reporter& rep)
     k.dep.resize(n, 0.0f);
     k.tau.resize(n, 0.0f);
     initialize_cohesive_inflow(m, rep);
-    register_scalar_record(m, "cohesive", [](Model& x) -> ScalarRecord& { return x.transport.cohesive.record; });
+    register_scalar_record(m, "cohesive",
+                           [](Model& x) -> ScalarRecord& { return x.transport.cohesive.record; });
     register_cell_field(m, "cohesive.tau", [](Model& x) -> auto& { return x.transport.cohesive.tau; }, {});
 }
 

@@ -63,11 +63,13 @@ void register_transport_fields(Model& m)
     using P = HaloPoint;
     register_cell_field(m, "qsx", [](Model& x) -> auto& { return x.transport.qsx; }, {P::sediment_rates});
     register_cell_field(m, "qsy", [](Model& x) -> auto& { return x.transport.qsy; }, {P::sediment_rates});
-    register_cell_field(m, "hardbottom_locked", [](Model& x) -> auto& { return x.transport.hardbottom_locked; },
-                        {P::sediment_rates}, false);
+    register_cell_field(
+        m, "hardbottom_locked", [](Model& x) -> auto& { return x.transport.hardbottom_locked; },
+        {P::sediment_rates}, false);
     register_cell_field(m, "dh", [](Model& x) -> auto& { return x.transport.dh; }, {});
-    register_cell_field(m, "smoothed_wave_height", [](Model& x) -> auto& { return x.transport.smoothed_wave_height; },
-                        {P::wave_smoothing}, false);
+    register_cell_field(
+        m, "smoothed_wave_height", [](Model& x) -> auto& { return x.transport.smoothed_wave_height; },
+        {P::wave_smoothing}, false);
 }
 
 } // namespace

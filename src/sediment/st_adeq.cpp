@@ -56,7 +56,8 @@ void initialize_advection_diffusion(Model& m)
     const int n = m.cells.ncells_all;
     sus.erosion.resize(n, 0.0f);
     sus.deposition.resize(n, 0.0f);
-    register_scalar_record(m, "suspended", [](Model& x) -> ScalarRecord& { return x.transport.suspended.record; });
+    register_scalar_record(m, "suspended",
+                           [](Model& x) -> ScalarRecord& { return x.transport.suspended.record; });
 }
 
 void st_adeq(Model& m)

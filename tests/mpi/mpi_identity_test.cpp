@@ -15,8 +15,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -130,7 +130,9 @@ const std::vector<std::string> zarn_outputs = {"bay_sol.h5", "bay_max.h5", "hot.
 // compare in turn, as the serial program has them.
 void expect_same_run_log_figures(const fs::path& reference, const fs::path& run)
 {
-    const auto log_of = [](const fs::path& dir) { return nlohmann::json::parse(test::read_text(dir / "KTZ_RUN.json")); };
+    const auto log_of = [](const fs::path& dir) {
+        return nlohmann::json::parse(test::read_text(dir / "KTZ_RUN.json"));
+    };
     const nlohmann::json expected = log_of(reference), got = log_of(run);
     EXPECT_EQ(got["state"], "finished");
     ASSERT_TRUE(expected["volume_balance_m3"].is_object()) << expected.dump(2);
@@ -210,33 +212,38 @@ void write_transport_case(const test::RunFolder& run, const std::string& name, c
         grid.salinity.push_back(static_cast<float>(35.0 - 2.0 * ((g - 1) % 7) - 0.5 * ((g - 1) / 7)));
     for (int g = 1; g <= 7 * 9; ++g) {
         const int col = (g - 1) % 7 + 1;
-        grid.hardbottom.push_back(col == 2 || col == 3 ? static_cast<float>(bay().depth((col - 0.5) * 100.0, 0.0) + 0.02)
-                                                       : -999.0f);
+        grid.hardbottom.push_back(col == 2 || col == 3
+                                      ? static_cast<float>(bay().depth((col - 0.5) * 100.0, 0.0) + 0.02)
+                                      : -999.0f);
     }
     write_grid_zarn(run.file("grid.h5"), grid);
     write_case(run, name,
                "WIND_INPUT_CURVE wind.h5 'Wind'\n"
                "CALC_SALINITY ON\n"
                "SALINITY_IC 30\n"
-               "SALINITY_IC_SPATIAL grid.h5 '" + grid_paths(grid).salinity_ic_spatial + "'\n"
-               "SALINITY_CALC_INTERVAL 15\n"
-               "GLBL_SALT_CONC_OUTPUT 'Datasets/Solution/salt'\n"
-               "SAL_OUT_TIMES_LIST 1\n"
-               "CALC_SEDIMENT_TRANSPORT ON\n"
-               "SED_TRANS_FORMULATION WATANABE\n"
-               "A_COEFFICIENT_WATANABE 0.5\n"
-               "THETA_CRITICAL 0\n"
-               "BED_LOAD_SCALE_FACTOR 100\n"
-               "SED_TRAN_CALC_INTERVAL 25\n"
-               "MORPH_UPDATE_INTERVAL 100\n"
-               "SLOPE_COEFFICIENT 1.6\n"
-               "USE_AVALANCHING ON\n"
-               "REPOSE_ANGLE 0.3\n"
-               "HARDBOTTOM_DATASET grid.h5 '" + grid_paths(grid).hardbottom_dataset + "'\n"
-               "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
-               "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
-               "TRANS_OUT_TIMES_LIST 1\n"
-               "MORPH_OUT_TIMES_LIST 1\n" +
+               "SALINITY_IC_SPATIAL grid.h5 '" +
+                   grid_paths(grid).salinity_ic_spatial +
+                   "'\n"
+                   "SALINITY_CALC_INTERVAL 15\n"
+                   "GLBL_SALT_CONC_OUTPUT 'Datasets/Solution/salt'\n"
+                   "SAL_OUT_TIMES_LIST 1\n"
+                   "CALC_SEDIMENT_TRANSPORT ON\n"
+                   "SED_TRANS_FORMULATION WATANABE\n"
+                   "A_COEFFICIENT_WATANABE 0.5\n"
+                   "THETA_CRITICAL 0\n"
+                   "BED_LOAD_SCALE_FACTOR 100\n"
+                   "SED_TRAN_CALC_INTERVAL 25\n"
+                   "MORPH_UPDATE_INTERVAL 100\n"
+                   "SLOPE_COEFFICIENT 1.6\n"
+                   "USE_AVALANCHING ON\n"
+                   "REPOSE_ANGLE 0.3\n"
+                   "HARDBOTTOM_DATASET grid.h5 '" +
+                   grid_paths(grid).hardbottom_dataset +
+                   "'\n"
+                   "GLOBAL_TRANS_RATE_OUTPUT bay_sol.h5 'Datasets/Solution/trans'\n"
+                   "GLOBAL_MORPHOLOGY_OUTPUT bay_sol.h5 'Datasets/Solution/morph'\n"
+                   "TRANS_OUT_TIMES_LIST 1\n"
+                   "MORPH_OUT_TIMES_LIST 1\n" +
                    cards);
 }
 
@@ -294,7 +301,8 @@ TEST(MpiIdentity, AHotStartWrittenOnFourProcessesContinuesOnTwo)
     for (const char* name : {"bay_sol.h5", "bay_max.h5", "AUTO_HOTSTART.H5"})
         EXPECT_EQ(h5diff(serial_dir.path() / name, parallel_dir.path() / name), "") << name;
     for (const char* name : {"bay_eta.txt", "bay_qsx.txt", "salinity_conc.txt"})
-        EXPECT_EQ(test::read_text(parallel_dir.path() / name), test::read_text(serial_dir.path() / name)) << name;
+        EXPECT_EQ(test::read_text(parallel_dir.path() / name), test::read_text(serial_dir.path() / name))
+            << name;
 }
 
 // A storm over the bay: Oceanweather wind and pressure on a 3 x 3 node grid every half hour (a
@@ -356,7 +364,8 @@ std::string add_storm(const test::RunFolder& run)
     write_wave_dataset(grid, "Waves/period", 1, times, period);
     write_wave_dataset(grid, "Waves/direction", 1, times, direction);
     write_wave_dataset(grid, "Waves/dissipation", 1, times, dissipation);
-    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE storm.pre\n"
+    return "OCEANWEATHER_WIND_FILE storm.win\nOCEANWEATHER_XY_FILE storm.xy\nOCEANWEATHER_PRES_FILE "
+           "storm.pre\n"
            "WAVE_RSTRESS_DATASET grid.h5 'Waves/rstress'\nWAVE_HEIGHT_DATASET grid.h5 'Waves/height'\n"
            "WAVE_PERIOD_DATASET grid.h5 'Waves/period'\nWAVE_DIRECTION_DATASET grid.h5 'Waves/direction'\n"
            "WAVE_DISS_DATASET grid.h5 'Waves/dissipation'\n";
@@ -392,22 +401,28 @@ TEST(MpiIdentity, SedimentUnderAStormOnTwoAndThreeProcessesGivesTheSerialResults
 {
     const StormSediment cases[] = {
         {"cohesive",
-         storm_sediment_cards + "SED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0\n"
-                                "BED_LOAD_SCALE_FACTOR 100\n",
+         storm_sediment_cards +
+             "SED_TRANS_FORMULATION WATANABE\nA_COEFFICIENT_WATANABE 0.5\nTHETA_CRITICAL 0\n"
+             "BED_LOAD_SCALE_FACTOR 100\n",
          "COHESIVE_E 5000\nCOHESIVE_TCRIT_EROSION 0.001\nCOHESIVE_TCRIT_DEPOSITION 0.0005\n"
          "GLOBAL_COHES_CONC_OUTPUT 'Datasets/Solution/mud'\n"
          "GLOBAL_COHES_TBMAX_OUTPUT 'Datasets/Solution/mud_stress'\nEND_PARAMETERS\n",
          {"cohesive_conc.txt", "cohesive_tau.txt"}},
-        {"advection-diffusion", storm_sediment_cards + "SED_TRANS_FORMULATION A-D\n" + lund_rona_cards, "",
+        {"advection-diffusion",
+         storm_sediment_cards + "SED_TRANS_FORMULATION A-D\n" + lund_rona_cards,
+         "",
          {"bay_qsx.txt", "bay_qsy.txt", "bay_ssed.txt"}},
-        {"Lund-RONA", storm_sediment_cards + "SED_TRANS_FORMULATION LUND-RONA\n" + lund_rona_cards, "",
+        {"Lund-RONA",
+         storm_sediment_cards + "SED_TRANS_FORMULATION LUND-RONA\n" + lund_rona_cards,
+         "",
          {"bay_qsx.txt", "bay_qsy.txt"}},
     };
     for (const StormSediment& k : cases) {
         SCOPED_TRACE(k.name);
         const auto prepare = [&](const test::RunFolder& run) {
             const std::string storm = add_storm(run);
-            if (!k.cohesive_file.empty()) std::ofstream(run.file("cohesive_transport.ktcards")) << k.cohesive_file;
+            if (!k.cohesive_file.empty())
+                std::ofstream(run.file("cohesive_transport.ktcards")) << k.cohesive_file;
             write_case(run, "bay.ktcards", storm + k.cards);
         };
         const test::RunFolder reference(bay());
@@ -425,7 +440,8 @@ TEST(MpiIdentity, SedimentUnderAStormOnTwoAndThreeProcessesGivesTheSerialResults
             expect_same_outputs(reference.path(), run.path());
             for (const std::string& name : k.text_outputs) {
                 ASSERT_TRUE(fs::exists(reference.path() / name)) << name;
-                EXPECT_EQ(test::read_text(run.path() / name), test::read_text(reference.path() / name)) << name;
+                EXPECT_EQ(test::read_text(run.path() / name), test::read_text(reference.path() / name))
+                    << name;
             }
         }
     }
@@ -435,15 +451,17 @@ TEST(MpiIdentity, WhatIsNotSplitOverProcessesYetStopsWithItsMessage)
 {
     const test::RunFolder run(bay());
     write_case(run, "bay.ktcards",
-               "CALC_SEDIMENT_TRANSPORT ON\nSED_TRANS_FORMULATION NET\nSEDIMENT_GRAIN_SIZE 0.1\nBED_LOAD_SCALE_FACTOR 1\n"
+               "CALC_SEDIMENT_TRANSPORT ON\nSED_TRANS_FORMULATION NET\nSEDIMENT_GRAIN_SIZE "
+               "0.1\nBED_LOAD_SCALE_FACTOR 1\n"
                "SUSP_LOAD_SCALE_FACTOR 1\n"
                "SED_TRAN_CALC_INTERVAL 25\nMORPH_UPDATE_INTERVAL 100\n");
     const RunResult parallel = run_mpi(run.path(), "bay.ktcards", 2);
     EXPECT_NE(parallel.status, 0);
     const std::string diag = test::read_text(run.path() / "KTZ_DIAG.TXT");
-    EXPECT_NE(diag.find("ERROR: the non-equilibrium sediment transport (SED_TRANS_FORMULATION NET) cannot run on 2 "
-                        "processes yet"),
-              std::string::npos)
+    EXPECT_NE(
+        diag.find("ERROR: the non-equilibrium sediment transport (SED_TRANS_FORMULATION NET) cannot run on 2 "
+                  "processes yet"),
+        std::string::npos)
         << diag << parallel.console;
 }
 

@@ -454,7 +454,8 @@ TEST(AutomaticHotStartSize, ASedimentRunIsEstimatedBeforeItsTransportIsSetUp)
     s.calc_sediment_transport = true;
     ASSERT_TRUE(m.transport.dh.raw().empty());
     const HotstartFileSize with = expected_auto_hotstart_size(m, 61);
-    EXPECT_GT(with.bytes_per_step, without.bytes_per_step + 4 * static_cast<std::uintmax_t>(m.cells.ncells_all));
+    EXPECT_GT(with.bytes_per_step,
+              without.bytes_per_step + 4 * static_cast<std::uintmax_t>(m.cells.ncells_all));
 }
 
 // ktzflow --check compares twice the expected end size of the automatic hot-start file (each

@@ -67,8 +67,8 @@ void gather_to_root(std::span<const std::byte> mine, std::span<std::byte> all, s
 void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, std::span<const int> counts,
                    std::span<const int> displs)
 {
-    MPI_Allgatherv(mine.data(), static_cast<int>(mine.size()), MPI_BYTE, all.data(), counts.data(), displs.data(),
-                   MPI_BYTE, MPI_COMM_WORLD);
+    MPI_Allgatherv(mine.data(), static_cast<int>(mine.size()), MPI_BYTE, all.data(), counts.data(),
+                   displs.data(), MPI_BYTE, MPI_COMM_WORLD);
 }
 
 int max_over_ranks(int value)

@@ -31,10 +31,19 @@ void gather_to_all(std::span<const std::byte> mine, std::span<std::byte> all, st
 }
 
 int max_over_ranks(int value) { return value; }
-double max_over_ranks(double value) { return value; }
+double max_over_ranks(double value)
+{
+    return value;
+}
 
-double receive_running_value(double start) { return start; }
+double receive_running_value(double start)
+{
+    return start;
+}
 void pass_running_value(double) {}
-double value_of_last_rank(double value) { return value; }
+double value_of_last_rank(double value)
+{
+    return value;
+}
 
 } // namespace ktz::mp
