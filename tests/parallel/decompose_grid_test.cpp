@@ -1,6 +1,7 @@
 // The split of a grid into bands of rows for a run on several processes: every cell belongs to
-// one band, the bands are balanced by water cells, the halo lists hold every cell a band's cell
-// loops read beyond it, and a process that would hold no water cell is refused.
+// one band (whose process owner_of names), the bands are balanced by water cells, the halo lists
+// hold every cell a band's cell loops read beyond it, and a process that would hold no water cell
+// is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,10 @@ TEST(DecomposeGrid, EveryCellBelongsToOneBandAndTheBandsAreBalanced)
                 EXPECT_GE(c.row(i), p.first_row);
                 EXPECT_LE(c.row(i), p.last_row);
             }
+            for (int i = p.first_cell; i <= p.last_cell; ++i)
+                EXPECT_EQ(owner_of(m, i), static_cast<int>(r)) << "cell " << i;
+            for (int k : m.parallel.ghosts_of[r])
+                EXPECT_EQ(owner_of(m, k), static_cast<int>(r)) << "ghost " << k;
             if (r > 0) {
                 EXPECT_EQ(p.first_row, parts[r - 1].last_row + 1);
                 EXPECT_EQ(p.first_cell, parts[r - 1].last_cell + 1);

@@ -30,7 +30,7 @@ Model basin(int nx, int ny)
 }
 
 // `steps` steps of summed flows, then the sweep over their time.
-void advance_interval(ScalarRecord& r, const Model& m, int steps)
+void advance_interval(ScalarRecord& r, Model& m, int steps)
 {
     for (int k = 0; k < steps; ++k)
         accumulate_face_flows(r, m);
