@@ -66,6 +66,7 @@
 #include "forcing/forcing_file_writer.hpp"
 #include "grid/grid.hpp"
 #include "grid/write_grid_zarn.hpp"
+#include "hydro/cell_loops.hpp"
 #include "model/model.hpp"
 #include "model/reporter.hpp"
 #include "model/step_profile.hpp"
@@ -711,6 +712,8 @@ int main(int argc, char** argv)
     std::printf("Closed basin, 10 m deep, 10 m cells, Manning 0.025, hump 0.1 m, dt 0.5 s, advection and "
                 "mixing on;\ncase: the process on besides the hydrodynamics (/k: sediment transport and "
                 "bed change every k steps)\n");
+    // KTZ_CELL_LOOPS=x86-64 (or x86-64-v3) times a narrower level of the same program.
+    std::printf("%s\n", ktz::cell_loop_summary().c_str());
     std::printf("%-11s %-13s %7s %3s %6s %9s %11s %9s %9s\n", "basin", "case", "cells", "thr", "steps",
                 "seconds", "updates/s", "bytes/cell", "cpu s");
     const std::string self = argv[0];

@@ -17,6 +17,7 @@
 
 #include "driver/check_case.hpp"
 #include "driver/run_model.hpp"
+#include "hydro/cell_loops.hpp"
 #include "model/fatal_error.hpp"
 #include "model/model.hpp"
 #include "model/program_options.hpp"
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     // Options are looked at before anything is read or written: "ktzflow -V" in a run folder must
     // not run the case again.
     if (const auto status =
-            ktz::handle_common_options("ktzflow", args, kUsage, std::cout, std::cerr, false, {"--check"}))
+            ktz::handle_common_options("ktzflow", args, kUsage, std::cout, std::cerr, false, {"--check"},
+                                       ktz::cell_loop_summary()))
         return *status;
     if (std::find(args.begin(), args.end(), "--check") != args.end()) {
         std::vector<std::string> rest;

@@ -32,7 +32,8 @@ std::string version_line(std::string_view program)
 
 std::optional<int> handle_common_options(std::string_view program, const std::vector<std::string>& args,
                                          std::string_view usage, std::ostream& out, std::ostream& err,
-                                         bool own_options, const std::vector<std::string_view>& known)
+                                         bool own_options, const std::vector<std::string_view>& known,
+                                         std::string_view version_details)
 {
     for (const std::string& arg : args) {
         if (!is_option(arg)) continue;
@@ -43,6 +44,7 @@ std::optional<int> handle_common_options(std::string_view program, const std::ve
             return 0;
         case CommonOption::version:
             out << version_line(program) << '\n';
+            if (!version_details.empty()) out << version_details << '\n';
             return 0;
         case CommonOption::unknown:
             if (own_options) break;

@@ -40,9 +40,11 @@ std::string version_line(std::string_view program);
 // and gives 0, an unknown option writes "<program>: unknown option ..." to `err` and gives 2.
 // Nothing when the program goes on. A program with options of its own (`own_options`) looks only
 // for help and the version here and judges every other option itself; a program with a few
-// (ktzflow --check) lists them in `known`, which pass here.
+// (ktzflow --check) lists them in `known`, which pass here. `version_details`, when given, is
+// printed as a second line under the version (ktzflow: the instruction set of its cell loops).
 std::optional<int> handle_common_options(std::string_view program, const std::vector<std::string>& args,
                                          std::string_view usage, std::ostream& out, std::ostream& err,
-                                         bool own_options = false, const std::vector<std::string_view>& known = {});
+                                         bool own_options = false, const std::vector<std::string_view>& known = {},
+                                         std::string_view version_details = {});
 
 } // namespace ktz

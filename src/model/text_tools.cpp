@@ -1,6 +1,7 @@
 #include "model/text_tools.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -135,33 +136,62 @@ std::string full_path(std::string_view name)
     return absolute.empty() ? std::string(name) : absolute.lexically_normal().string();
 }
 
-std::size_t edit_distance(std::string_view a, std::string_view b)
+namespace {
+
+// The edit distance of `a` and `b` when it is at most `limit`, otherwise some number above `limit`.
+// A row of the table never holds less than the smaller minimum of the two rows before it, so once
+// two rows in a row exceed the limit the distance does too and the rest of the table is skipped:
+// a stray word far from every card costs a few rows per card, not the whole table.
+std::size_t bounded_edit_distance(std::string_view a, std::string_view b, std::size_t limit)
 {
     // Three rows of the distance table suffice: the swap looks two rows back.
     const std::size_t n = b.size();
     std::vector<std::size_t> before(n + 1), previous(n + 1), current(n + 1);
     for (std::size_t j = 0; j <= n; ++j)
         previous[j] = j;
+    std::size_t previous_min = 0;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         current[0] = i;
+        std::size_t current_min = current[0];
         for (std::size_t j = 1; j <= n; ++j) {
             const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, replace});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 current[j] = std::min(current[j], before[j - 2] + 1);
+            current_min = std::min(current_min, current[j]);
         }
+        if (current_min > limit && previous_min > limit) return limit + 1;
+        previous_min = current_min;
         std::swap(before, previous);
         std::swap(previous, current);
     }
     return previous[n];
 }
 
+} // namespace
+
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    return bounded_edit_distance(a, b, std::max(a.size(), b.size()));
+}
+
 std::optional<std::string> closest_name(std::string_view word, const std::vector<std::string>& names)
 {
     const std::string upper = upcase(word);
+    const auto same_but_case = [&](const std::string& name) {
+        if (name.size() != upper.size()) return false;
+        for (std::size_t k = 0; k < name.size(); ++k)
+            if (std::toupper(static_cast<unsigned char>(name[k])) != static_cast<unsigned char>(upper[k])) return false;
+        return true;
+    };
     for (const std::string& name : names)
-        if (name != word && upcase(name) == upper) return name;
+        if (name != word && same_but_case(name)) return name;
     const std::size_t allowed = word.size() <= 5 ? 1 : std::min<std::size_t>(3, 1 + word.size() / 10);
+    // How often each character occurs in the word: an edit changes at most one count up and one
+    // down, so a name whose counts differ by more than the allowed edits is not compared at all.
+    std::array<int, 256> counts{};
+    for (const char ch : upper)
+        ++counts[static_cast<unsigned char>(ch)];
     std::optional<std::string> best;
     std::size_t best_distance = allowed + 1;
     for (const std::string& name : names) {
@@ -169,7 +199,20 @@ std::optional<std::string> closest_name(std::string_view word, const std::vector
         // The distance is at least the difference of the lengths: a long stray word costs nothing.
         const std::size_t longer = std::max(name.size(), upper.size());
         if (longer - std::min(name.size(), upper.size()) > allowed) continue;
-        const std::size_t d = edit_distance(upper, name);
+        std::array<int, 256> differ = counts;
+        for (const char ch : name)
+            --differ[static_cast<unsigned char>(ch)];
+        std::size_t surplus = 0, missing = 0;
+        for (const char ch : upper) {
+            int& d = differ[static_cast<unsigned char>(ch)];
+            if (d > 0) surplus += static_cast<std::size_t>(d), d = 0;
+        }
+        for (const char ch : name) {
+            int& d = differ[static_cast<unsigned char>(ch)];
+            if (d < 0) missing += static_cast<std::size_t>(-d), d = 0;
+        }
+        if (std::max(surplus, missing) > allowed) continue;
+        const std::size_t d = bounded_edit_distance(upper, name, allowed);
         if (d < best_distance) {
             best = name;
             best_distance = d;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "boundary/boundary_file_writer.hpp"
+#include "hydro/cell_loops.hpp"
 #include "support/grid_file.hpp"
 #include "support/read_dataset.hpp"
 #include "support/program_run.hpp"
@@ -177,6 +178,29 @@ TEST(Program, OptionsAreAnsweredAlikeByEveryProgramWithoutTouchingAFile)
             EXPECT_EQ(entries_of(dir.path()), before) << "no file written";
         }
     }
+}
+
+// --version names the instruction set the cell loops run at: the widest the machine runs, or the
+// one KTZ_CELL_LOOPS asks for; a level the program lacks leaves the widest.
+TEST(Program, VersionNamesTheInstructionSetOfTheCellLoops)
+{
+    const ktz::test::TempDir dir;
+    const std::vector<std::string> levels = ktz::runnable_cell_loop_levels();
+    ASSERT_FALSE(levels.empty());
+    std::vector<std::pair<std::string, std::string>> asked = {{"", levels.back()}, {"x86-64-v9", levels.back()}};
+    for (const std::string& level : levels)
+        asked.emplace_back(level, level);
+    for (const auto& [ask, level] : asked) {
+        SCOPED_TRACE("KTZ_CELL_LOOPS=" + ask);
+        if (ask.empty())
+            unsetenv("KTZ_CELL_LOOPS");
+        else
+            setenv("KTZ_CELL_LOOPS", ask.c_str(), 1);
+        const ProcessResult r = run_program(KTZFLOW_EXE, dir.path(), "--version");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(contains(r.console, "\ncell loops: " + level + " (")) << r.console;
+    }
+    unsetenv("KTZ_CELL_LOOPS");
 }
 
 // The end-of-run pause waits for a line only at a terminal: a run whose standard input is a pipe

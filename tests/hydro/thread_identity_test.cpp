@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "forcing/forcing.hpp"
+#include "hydro/cell_loops.hpp"
 #include "model/constants.hpp"
 #include "model/reporter.hpp"
 #include "support/advance_hydro_step.hpp"
@@ -187,6 +189,45 @@ TEST(ThreadCount, OffsetAndTableReadsOfTheNeighboursGiveBitIdenticalFields)
         EXPECT_EQ(offsets.hydro.advx.raw(), table.hydro.advx.raw());
         EXPECT_EQ(offsets.hydro.wet.raw(), table.hydro.wet.raw());
     }
+}
+
+// The cell loops are built for several instruction-set levels and the program runs the widest the
+// machine has; every level the machine runs must give the baseline's bits, with and without the
+// storm's forcing.
+TEST(InstructionSets, EveryLevelTheMachineRunsGivesBitIdenticalFields)
+{
+    const std::string chosen = cell_loop_level();
+    const std::vector<std::string> levels = runnable_cell_loop_levels();
+    ASSERT_FALSE(levels.empty());
+    if (std::getenv("KTZ_CELL_LOOPS") == nullptr) {
+        EXPECT_EQ(chosen, levels.back()); // the widest
+    }
+    EXPECT_FALSE(use_cell_loop_level("x86-64-v9"));
+    EXPECT_EQ(cell_loop_level(), chosen);
+
+    const test::TempDir dir;
+    ASSERT_TRUE(use_cell_loop_level(levels.front()));
+    const Model plain = run_on_threads(2, true);
+    const Model storm = run_on_threads(2, false, false, &dir);
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(use_cell_loop_level(level));
+        EXPECT_EQ(cell_loop_level(), level);
+        const Model p = run_on_threads(2, true);
+        const Model w = run_on_threads(2, false, false, &dir);
+        for (const auto& [reference, m] : {std::pair{&plain, &p}, std::pair{&storm, &w}}) {
+            EXPECT_EQ(reference->hydro.eta.raw(), m->hydro.eta.raw());
+            EXPECT_EQ(reference->hydro.qx.raw(), m->hydro.qx.raw());
+            EXPECT_EQ(reference->hydro.qy.raw(), m->hydro.qy.raw());
+            EXPECT_EQ(reference->hydro.u.raw(), m->hydro.u.raw());
+            EXPECT_EQ(reference->hydro.visc.raw(), m->hydro.visc.raw());
+            EXPECT_EQ(reference->hydro.cfx.raw(), m->hydro.cfx.raw());
+            EXPECT_EQ(reference->hydro.advy.raw(), m->hydro.advy.raw());
+            EXPECT_EQ(reference->hydro.wet.raw(), m->hydro.wet.raw());
+            EXPECT_EQ(reference->forcing.uw2.raw(), m->forcing.uw2.raw());
+        }
+    }
+    ASSERT_TRUE(use_cell_loop_level(chosen));
 }
 
 } // namespace
