@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/cell_array.hpp"
+#include "parallel/parallel_state.hpp"
 
 namespace ktz {
 
@@ -149,7 +150,7 @@ struct Boundaries {
     // Along-boundary set-up records: single strings, the tidal string, multiple strings. Created
     // with wave radiation stresses or wind forcing; empty otherwise.
     std::vector<WaveSetupRecord> wabc;
-    std::vector<int> wabc_cells; // the cells of all records, ascending, each once
+    SharedCells wabc_cells; // the cells of all records, which every process of a run holds alike
     bool wabc_on = false;        // update_wabc integrates the records each step
     bool add_wave_setup = false; // update_wse_bc adds the set-up (wave radiation stresses on)
 };

@@ -97,11 +97,13 @@ void initialize_wabc(Model& m, bool add_to_levels)
     number = 0;
     for (const CellString& string : bc.multi_hdriver)
         bc.wabc.push_back(make_record(m.cells, "M", ++number, string.cells, true));
-    bc.wabc_cells.clear();
+    std::vector<int> cells;
     for (const WaveSetupRecord& r : bc.wabc)
-        bc.wabc_cells.insert(bc.wabc_cells.end(), r.cells.begin(), r.cells.end());
-    std::sort(bc.wabc_cells.begin(), bc.wabc_cells.end());
-    bc.wabc_cells.erase(std::unique(bc.wabc_cells.begin(), bc.wabc_cells.end()), bc.wabc_cells.end());
+        cells.insert(cells.end(), r.cells.begin(), r.cells.end());
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    bc.wabc_cells = SharedCells{};
+    bc.wabc_cells.cells = std::move(cells);
     bc.wabc_on = true;
     bc.add_wave_setup = add_to_levels;
 }

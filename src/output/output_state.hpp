@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cell_array.hpp"
+#include "parallel/parallel_state.hpp"
 
 namespace ktz {
 
@@ -79,7 +80,7 @@ struct VolumeBalance {
     double outflow = 0.0;            // m3 that left them
     double rainfall_at_start = 0.0;  // the rainfall total (Rainfall::volume_added) when the run started
     std::vector<double> depth_at_start; // depths of the computed cells at the start, with sediment transport
-    std::vector<int> flow_cells;        // the cells holding the faces' flows, ascending, each once
+    SharedCells flow_cells;             // the cells holding the faces' flows, held alike by every process
     // The stored volume and the room the bed made as last summed, for the log of a run on several
     // processes (all of them sum, rank 0 writes).
     double stored = 0.0;

@@ -65,10 +65,11 @@ void initialize_run_log(Model& m)
         if (!computed(c, c.ncs(i))) b.faces.push_back({i, false, 1.0, c.dx(i)});
         if (!computed(c, c.ncn(i))) b.faces.push_back({c.ncn(i), false, -1.0, c.dx(i)});
     }
+    std::vector<int>& flow_cells = b.flow_cells.cells;
     for (const BoundaryFace& face : b.faces)
-        b.flow_cells.push_back(face.flow);
-    std::sort(b.flow_cells.begin(), b.flow_cells.end());
-    b.flow_cells.erase(std::unique(b.flow_cells.begin(), b.flow_cells.end()), b.flow_cells.end());
+        flow_cells.push_back(face.flow);
+    std::sort(flow_cells.begin(), flow_cells.end());
+    flow_cells.erase(std::unique(flow_cells.begin(), flow_cells.end()), flow_cells.end());
     b.stored_at_start = stored_volume(m);
     b.rainfall_at_start = m.rainfall.volume_added;
     if (m.settings.calc_sediment_transport) b.depth_at_start = c.depth.raw();

@@ -120,62 +120,71 @@ int owner_of(const Model& m, int k)
     return static_cast<int>(after - d.parts.begin()) - 1;
 }
 
-// Every rank packs the values of the cells it computes, cell by cell in list order (the fields of
-// a cell one after the other); all ranks receive all messages and unpack each rank's cells from its.
-void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer_list<const char*> names)
+namespace {
+
+// Which rank computes each cell, which fields go, and how many bytes come from each rank.
+void plan_shared_cells(Model& m, SharedCells& shared, std::initializer_list<const char*> names)
 {
-    Decomposition& d = m.parallel;
-    if (d.nranks <= 1 || d.parts.empty() || cells.empty()) return;
-    std::vector<const HaloField*> fields;
-    std::size_t cell_bytes = 0;
+    const Decomposition& d = m.parallel;
+    shared.fields.clear();
+    shared.cell_bytes = 0;
     for (const char* name : names) {
         const auto f = std::find_if(d.fields.begin(), d.fields.end(),
                                     [&](const HaloField& x) { return x.name == name; });
         if (f == d.fields.end())
             throw FatalError(kSeeDiag, std::string(" ERROR: no field ") + name + " is registered to share");
-        fields.push_back(&*f);
-        cell_bytes += f->value_size;
+        shared.fields.push_back(static_cast<std::size_t>(f - d.fields.begin()));
+        shared.cell_bytes += f->value_size;
     }
-    std::vector<int> owners(cells.size());
-    std::vector<int> counts(static_cast<std::size_t>(d.nranks), 0),
-        displs(static_cast<std::size_t>(d.nranks), 0);
-    for (std::size_t j = 0; j < cells.size(); ++j) {
-        owners[j] = owner_of(m, cells[j]);
-        counts[static_cast<std::size_t>(owners[j])] += static_cast<int>(cell_bytes);
+    const auto nranks = static_cast<std::size_t>(d.nranks);
+    shared.owners.resize(shared.cells.size());
+    shared.counts.assign(nranks, 0);
+    shared.displs.assign(nranks, 0);
+    shared.read.assign(nranks, 0);
+    for (std::size_t j = 0; j < shared.cells.size(); ++j) {
+        shared.owners[j] = owner_of(m, shared.cells[j]);
+        shared.counts[static_cast<std::size_t>(shared.owners[j])] += static_cast<int>(shared.cell_bytes);
     }
-    for (int r = 1; r < d.nranks; ++r)
-        displs[static_cast<std::size_t>(r)] =
-            displs[static_cast<std::size_t>(r - 1)] + counts[static_cast<std::size_t>(r - 1)];
-    const std::size_t total = cells.size() * cell_bytes;
-    std::vector<std::span<std::byte>> values;
-    for (const HaloField* f : fields)
-        values.push_back(f->values(m));
+    for (std::size_t r = 1; r < nranks; ++r)
+        shared.displs[r] = shared.displs[r - 1] + shared.counts[r - 1];
+    shared.planned = true;
+}
 
-    std::vector<std::byte>& mine = d.gather_send;
-    std::vector<std::byte>& all = d.gather_recv;
-    size_buffer(mine, static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)]));
-    size_buffer(all, total);
-    std::byte* out = mine.data();
-    for (std::size_t j = 0; j < cells.size(); ++j) {
-        if (owners[j] != d.rank) continue;
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const std::size_t size = fields[f]->value_size;
-            std::memcpy(out, values[f].data() + static_cast<std::size_t>(cells[j]) * size, size);
-            out += size;
+} // namespace
+
+// Every rank packs the values of the cells it computes, cell by cell in list order (the fields of
+// a cell one after the other); all ranks receive every rank's part and unpack each cell from the
+// part of its owner.
+void share_cell_values(Model& m, SharedCells& shared, std::initializer_list<const char*> names)
+{
+    Decomposition& d = m.parallel;
+    if (d.nranks <= 1 || d.parts.empty() || shared.cells.empty()) return;
+    if (!shared.planned) plan_shared_cells(m, shared, names);
+    const auto mine = static_cast<std::size_t>(shared.counts[static_cast<std::size_t>(d.rank)]);
+    const std::size_t total = shared.cells.size() * shared.cell_bytes;
+    size_buffer(d.gather_send, mine);
+    size_buffer(d.gather_recv, total);
+    std::byte* out = d.gather_send.data();
+    for (std::size_t j = 0; j < shared.cells.size(); ++j) {
+        if (shared.owners[j] != d.rank) continue;
+        for (const std::size_t f : shared.fields) {
+            const HaloField& field = d.fields[f];
+            std::memcpy(out, field.values(m).data() + static_cast<std::size_t>(shared.cells[j]) * field.value_size,
+                        field.value_size);
+            out += field.value_size;
         }
     }
-    mp::gather_to_all(std::span<const std::byte>(
-                          mine.data(), static_cast<std::size_t>(counts[static_cast<std::size_t>(d.rank)])),
-                      std::span<std::byte>(all.data(), total), counts, displs);
-    std::vector<const std::byte*> in(static_cast<std::size_t>(d.nranks));
-    for (int r = 0; r < d.nranks; ++r)
-        in[static_cast<std::size_t>(r)] = all.data() + displs[static_cast<std::size_t>(r)];
-    for (std::size_t j = 0; j < cells.size(); ++j) {
-        const std::byte*& from = in[static_cast<std::size_t>(owners[j])];
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const std::size_t size = fields[f]->value_size;
-            std::memcpy(values[f].data() + static_cast<std::size_t>(cells[j]) * size, from, size);
-            from += size;
+    mp::gather_to_all(std::span<const std::byte>(d.gather_send.data(), mine),
+                      std::span<std::byte>(d.gather_recv.data(), total), shared.counts, shared.displs);
+    for (std::size_t r = 0; r < shared.read.size(); ++r)
+        shared.read[r] = static_cast<std::size_t>(shared.displs[r]);
+    for (std::size_t j = 0; j < shared.cells.size(); ++j) {
+        std::size_t& from = shared.read[static_cast<std::size_t>(shared.owners[j])];
+        for (const std::size_t f : shared.fields) {
+            const HaloField& field = d.fields[f];
+            std::memcpy(field.values(m).data() + static_cast<std::size_t>(shared.cells[j]) * field.value_size,
+                        d.gather_recv.data() + from, field.value_size);
+            from += field.value_size;
         }
     }
 }

@@ -67,10 +67,11 @@ inline void exchange_halos(Model& m, HaloPoint point, const std::string& group =
 // decomposed.
 int owner_of(const Model& m, int k);
 
-// The values of the registered fields `names` at `cells` made the same on every rank, each cell's
-// taken from the rank that computes it: for the processes that run along a whole boundary string
-// on every rank alike (a string may cross any number of bands). Each cell listed once.
-void share_cell_values(Model& m, const std::vector<int>& cells, std::initializer_list<const char*> names);
+// The values of the registered fields `names` at `shared.cells` made the same on every rank, each
+// cell's taken from the rank that computes it: for the processes that run along a whole boundary
+// string on every rank alike (a string may cross any number of bands). The first call plans the
+// messages; later calls must name the same fields.
+void share_cell_values(Model& m, SharedCells& shared, std::initializer_list<const char*> names);
 
 // Every gathered field of every rank into rank 0's arrays, for the files rank 0 writes.
 void gather_fields_to_root(Model& m);

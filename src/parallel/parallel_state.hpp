@@ -51,6 +51,19 @@ struct HaloField {
     std::string group;
 };
 
+// Cells whose values every process holds alike, for a process that runs along a whole boundary
+// string on every process (share_cell_values): the cells, set by their owner, and the plan of the
+// messages, made at the first exchange and reused after.
+struct SharedCells {
+    std::vector<int> cells; // ascending, each once
+    bool planned = false;
+    std::vector<int> owners;         // the rank that computes each cell
+    std::vector<std::size_t> fields; // the shared fields, as positions in Decomposition::fields
+    std::size_t cell_bytes = 0;      // bytes of one cell's values
+    std::vector<int> counts, displs; // bytes from each rank, and where they start
+    std::vector<std::size_t> read;   // scratch: the read position in each rank's part
+};
+
 // The band of one rank: grid rows first_row..last_row and the computational cells in them.
 struct RankPart {
     int first_row = 1, last_row = 0;
