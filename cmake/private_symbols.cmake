@@ -1,5 +1,5 @@
 # Gives every function of a static library of cell loops (one instruction-set level) a name of its
-# own, NAME.SUFFIX, except the level's entry points (ktz_cell_loop_...). The library holds its own
+# own, NAME.SUFFIX, except the level's entry points (namespace ktz::cell_loop_entries_SUFFIX). The library holds its own
 # copies of inline functions and template instances compiled for its level; under their usual
 # names the linker would keep one copy of each for the whole program, and a copy with AVX-512
 # instructions could then serve the baseline code on a machine without them.
@@ -18,7 +18,7 @@ foreach(line IN LISTS lines)
     elseif(line MATCHES "^[0-9a-fA-F]+ V (_ZT[VTC].+)$")
         set(name "${CMAKE_MATCH_1}")
     endif()
-    if(name AND NOT name MATCHES "^ktz_cell_loop_")
+    if(name AND NOT name MATCHES "cell_loop_entries_")
         list(APPEND renames "${name} ${name}.${SUFFIX}")
     endif()
 endforeach()
