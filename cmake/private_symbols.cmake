@@ -4,7 +4,8 @@
 # names the linker would keep one copy of each for the whole program, and a copy with AVX-512
 # instructions could then serve the baseline code on a machine without them.
 #   cmake -DARCHIVE=lib.a -DSUFFIX=v4 -DNM=nm -DOBJCOPY=objcopy -DRANLIB=ranlib -P private_symbols.cmake
-execute_process(COMMAND ${NM} --defined-only ${ARCHIVE} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+# -a: also the local symbols that name the COMDAT groups of constructors and destructors (C5, D5)
+execute_process(COMMAND ${NM} -a --defined-only ${ARCHIVE} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${NM} could not list the symbols of ${ARCHIVE}")
 endif()
@@ -16,6 +17,10 @@ foreach(line IN LISTS lines)
     if(line MATCHES "^[0-9a-fA-F]+ [TW] (.+)$")
         set(name "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^[0-9a-fA-F]+ V (_ZT[VTC].+)$")
+        set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[0-9a-fA-F]+ n (_Z.*[CD]5E.*)$")
+        # The group that holds a class's constructors or destructors goes by this name: renamed
+        # with them, or the linker would keep another level's group and lose these copies.
         set(name "${CMAKE_MATCH_1}")
     endif()
     if(name AND NOT name MATCHES "cell_loop_entries_")

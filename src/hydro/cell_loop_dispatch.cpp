@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "forcing/forcing.hpp"
 #include "hydro/hydro.hpp"
+#include "output/outputs.hpp"
 #include "salinity/salinity.hpp"
 #include "scalar/scalar_transport.hpp"
 #include "sediment/cohesive.hpp"

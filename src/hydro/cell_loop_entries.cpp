@@ -4,7 +4,9 @@
 // reaches that level's copy. The build then gives every other function of the level's library a
 // private name, so that no copy compiled for a wide level can stand in for the baseline's.
 #include "hydro/cell_loops.hpp"
+#include "forcing/forcing.hpp"
 #include "hydro/hydro.hpp"
+#include "output/outputs.hpp"
 #include "salinity/salinity.hpp"
 #include "scalar/scalar_transport.hpp"
 #include "sediment/cohesive.hpp"

@@ -1,6 +1,6 @@
 #pragma once
-// The cell loops of the hydrodynamic step, the scalar transports and the sediment transport are
-// the program's hot code. A program built for many machines (the default build) holds them several
+// The cell loops of the hydrodynamic step, the scalar transports, the sediment transport, the wave
+// forcing and the envelopes are the program's hot code. A program built for many machines (the default build) holds them several
 // times, compiled for successive x86-64 instruction-set levels (the baseline, x86-64-v3 with AVX2,
 // x86-64-v4 with AVX-512), and runs the widest level the machine supports, chosen once at start-up.
 // Every level computes the same bits: nothing is contracted into fused multiply-adds and no sum is
@@ -58,7 +58,14 @@ struct Model;
     X(void, cohesive_bed_change, (Model & m, double interval), (m, interval))                         \
     X(void, st_bed_changes_4, (Model & m), (m))                                                       \
     X(void, st_avalanche, (Model & m), (m))                                                           \
-    X(void, st_morphology, (Model & m), (m))
+    X(void, st_morphology, (Model & m), (m))                                                          \
+    /* wave forcing on the cells, envelopes */                                                        \
+    X(void, initialize_rad_stress, (Model & m, Reporter & rep), (m, rep))                             \
+    X(void, update_rad_str, (Model & m, Reporter & rep), (m, rep))                                    \
+    X(void, initialize_wave_parameters, (Model & m, Reporter & rep), (m, rep))                        \
+    X(void, update_waves, (Model & m), (m))                                                           \
+    X(void, initialize_envelopes, (Model & m), (m))                                                   \
+    X(void, update_envelopes, (Model & m), (m))
 
 // The level the cell loops run at ("x86-64", "x86-64-v3", "x86-64-v4"; "generic" on other
 // processors). Unless chosen before, the first call chooses: the level named by the environment
