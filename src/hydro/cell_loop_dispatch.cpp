@@ -5,17 +5,29 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "forcing/forcing.hpp"
 #include "hydro/hydro.hpp"
-
-#if KTZ_CELL_LOOP_DISPATCH
-#define KTZ_CELL_LOOP_DECLARE(name)                                                                  \
-    extern "C" void ktz_cell_loop_##name##_base(ktz::Model&);                                        \
-    extern "C" void ktz_cell_loop_##name##_v3(ktz::Model&);                                          \
-    extern "C" void ktz_cell_loop_##name##_v4(ktz::Model&);
-KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_DECLARE)
-#endif
+#include "output/outputs.hpp"
+#include "salinity/salinity.hpp"
+#include "scalar/scalar_transport.hpp"
+#include "sediment/cohesive.hpp"
+#include "sediment/sediment.hpp"
 
 namespace ktz {
+
+#if KTZ_CELL_LOOP_DISPATCH
+// The entries of each level's library (cell_loop_entries.cpp).
+#define KTZ_CELL_LOOP_DECLARE(ret, name, params, args) ret name params;
+namespace cell_loop_entries_base {
+KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_DECLARE)
+}
+namespace cell_loop_entries_v3 {
+KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_DECLARE)
+}
+namespace cell_loop_entries_v4 {
+KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_DECLARE)
+}
+#endif
 
 namespace {
 
@@ -24,7 +36,7 @@ namespace {
 struct CellLoops {
     const char* level;
     bool (*runs_here)();
-#define KTZ_CELL_LOOP_MEMBER(name) void (*name)(Model&);
+#define KTZ_CELL_LOOP_MEMBER(ret, name, params, args) ret(*name) params;
     KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_MEMBER)
 };
 
@@ -50,9 +62,9 @@ bool runs_v4()
            __builtin_cpu_supports("avx512cd");
 }
 
-#define KTZ_CELL_LOOP_BASE(name) ktz_cell_loop_##name##_base,
-#define KTZ_CELL_LOOP_V3(name) ktz_cell_loop_##name##_v3,
-#define KTZ_CELL_LOOP_V4(name) ktz_cell_loop_##name##_v4,
+#define KTZ_CELL_LOOP_BASE(ret, name, params, args) cell_loop_entries_base::name,
+#define KTZ_CELL_LOOP_V3(ret, name, params, args) cell_loop_entries_v3::name,
+#define KTZ_CELL_LOOP_V4(ret, name, params, args) cell_loop_entries_v4::name,
 // Narrowest first.
 const CellLoops levels[] = {
     {"x86-64", runs_baseline, KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_BASE)},
@@ -94,8 +106,8 @@ const CellLoops& cell_loops()
 
 #if KTZ_CELL_LOOP_DISPATCH
 
-#define KTZ_CELL_LOOP_DISPATCHED(name)                                                               \
-    void name(Model& m) { cell_loops().name(m); }
+#define KTZ_CELL_LOOP_DISPATCHED(ret, name, params, args)                                            \
+    ret name params { return cell_loops().name args; }
 KTZ_CELL_LOOP_ROUTINES(KTZ_CELL_LOOP_DISPATCHED)
 
 std::string cell_loop_level()

@@ -313,6 +313,37 @@ void edit_file(const std::string& path, int which, const std::uint8_t* data, std
 
 } // namespace
 
+// The target works in its scratch folder (see write_seeds), so the corpus folders and artifact
+// prefix given on the command line are made absolute before the fuzzer reads them: relative to
+// the folder it was started in, not to the scratch folder.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    namespace fs = std::filesystem;
+    const auto absolute = [](const std::string& path) {
+        std::string full = fs::absolute(path).string();
+        if (!path.empty() && path.back() == '/' && full.back() != '/') full += '/';
+        return full;
+    };
+    for (int k = 0; k < *argc; ++k) {
+        std::string arg = (*argv)[k];
+        if (k > 0 && !arg.empty() && arg[0] != '-') {
+            arg = absolute(arg);
+        } else {
+            for (const std::string flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict="})
+                if (arg.rfind(flag, 0) == 0 && arg.size() > flag.size() && arg[flag.size()] != '/')
+                    arg = flag + absolute(arg.substr(flag.size()));
+        }
+        args.push_back(arg);
+    }
+    for (std::string& a : args)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const Seeds seeds = [] {

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "boundary/boundary_file_writer.hpp"
@@ -17,6 +19,7 @@
 #include "sediment/sediment.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
+#include "support/cell_loop_level.hpp"
 #include "support/sediment_basin.hpp"
 #include "support/temp_dir.hpp"
 
@@ -332,7 +335,11 @@ TEST(SuspendedAndLundRonaThreads, OneAndTwoThreadsGiveBitIdenticalBeds)
             return m;
         };
         const Model one = run(1, false);
-        for (const auto& [threads, table_only] : {std::pair{2, false}, std::pair{1, true}}) {
+        // ... and the narrowest instruction set of the cell loops gives the widest's bits.
+        for (const auto& [threads, table_only, narrowest] :
+             {std::tuple{2, false, false}, std::tuple{1, true, false}, std::tuple{1, false, true}}) {
+            std::optional<test::CellLoopLevel> level;
+            if (narrowest) level.emplace(test::baseline_cell_loop_level());
             const Model other = run(threads, table_only);
             EXPECT_EQ(one.cells.depth.raw(), other.cells.depth.raw()) << threads << " " << table_only;
             EXPECT_EQ(one.transport.qsx.raw(), other.transport.qsx.raw());

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "sediment/cohesive.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
+#include "support/cell_loop_level.hpp"
 #include "support/sediment_basin.hpp"
 
 namespace ktz {
@@ -498,7 +501,11 @@ TEST(CohesiveThreads, OneAndTwoThreadsGiveBitIdenticalFields)
         return m;
     };
     const Model one = run(1, false);
-    for (const auto& [threads, table_only] : {std::pair{2, false}, std::pair{1, true}}) {
+    // ... and the narrowest instruction set of the cell loops gives the widest's bits.
+    for (const auto& [threads, table_only, narrowest] :
+         {std::tuple{2, false, false}, std::tuple{1, true, false}, std::tuple{1, false, true}}) {
+        std::optional<test::CellLoopLevel> level;
+        if (narrowest) level.emplace(test::baseline_cell_loop_level());
         const Model other = run(threads, table_only);
         const Cohesive& a = one.transport.cohesive;
         const Cohesive& b = other.transport.cohesive;

@@ -16,6 +16,7 @@
 #include "model/fatal_error.hpp"
 #include "sediment/net_capacity.hpp"
 #include "support/advance_hydro_step.hpp"
+#include "support/cell_loop_level.hpp"
 #include "support/read_dataset.hpp"
 #include "support/sediment_basin.hpp"
 #include "support/temp_dir.hpp"
@@ -406,10 +407,17 @@ TEST(NonEquilibrium, OneOrTwoThreadsGiveTheSameBits)
     };
     const Model one = run(1);
     const Model two = run(2);
-    for (int i = 1; i <= one.cells.ncells_all; ++i) {
-        EXPECT_EQ(one.cells.depth(i), two.cells.depth(i)) << "cell " << i;
-        EXPECT_EQ(one.transport.net.Ctn(i), two.transport.net.Ctn(i)) << "cell " << i;
-        EXPECT_EQ(one.transport.qsx(i), two.transport.qsx(i)) << "cell " << i;
+    // The narrowest instruction set of the cell loops gives the widest's bits too.
+    const Model narrow = [&] {
+        const test::CellLoopLevel level(test::baseline_cell_loop_level());
+        return run(1);
+    }();
+    for (const Model* other : {&two, &narrow}) {
+        for (int i = 1; i <= one.cells.ncells_all; ++i) {
+            EXPECT_EQ(one.cells.depth(i), other->cells.depth(i)) << "cell " << i;
+            EXPECT_EQ(one.transport.net.Ctn(i), other->transport.net.Ctn(i)) << "cell " << i;
+            EXPECT_EQ(one.transport.qsx(i), other->transport.qsx(i)) << "cell " << i;
+        }
     }
 }
 

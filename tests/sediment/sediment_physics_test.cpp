@@ -10,6 +10,7 @@
 #include "model/constants.hpp"
 #include "support/advance_hydro_step.hpp"
 #include "support/boundary_case.hpp"
+#include "support/cell_loop_level.hpp"
 #include "support/sediment_basin.hpp"
 
 namespace ktz {
@@ -169,12 +170,19 @@ TEST(MovingBed, OneAndTwoThreadsGiveBitIdenticalBeds)
     };
     const Model one = run(1);
     const Model two = run(2);
-    EXPECT_EQ(one.cells.depth.raw(), two.cells.depth.raw());
-    EXPECT_EQ(one.transport.qsx.raw(), two.transport.qsx.raw());
-    EXPECT_EQ(one.transport.qsy.raw(), two.transport.qsy.raw());
-    EXPECT_EQ(one.transport.dh.raw(), two.transport.dh.raw());
-    EXPECT_EQ(one.hydro.eta.raw(), two.hydro.eta.raw());
-    EXPECT_EQ(one.hydro.uc.raw(), two.hydro.uc.raw());
+    // The narrowest instruction set of the cell loops gives the widest's bits too.
+    const Model narrow = [&] {
+        const test::CellLoopLevel level(test::baseline_cell_loop_level());
+        return run(1);
+    }();
+    for (const Model* other : {&two, &narrow}) {
+        EXPECT_EQ(one.cells.depth.raw(), other->cells.depth.raw());
+        EXPECT_EQ(one.transport.qsx.raw(), other->transport.qsx.raw());
+        EXPECT_EQ(one.transport.qsy.raw(), other->transport.qsy.raw());
+        EXPECT_EQ(one.transport.dh.raw(), other->transport.dh.raw());
+        EXPECT_EQ(one.hydro.eta.raw(), other->hydro.eta.raw());
+        EXPECT_EQ(one.hydro.uc.raw(), other->hydro.uc.raw());
+    }
     int locked = 0;
     for (int i = 1; i <= one.cells.ncells; ++i)
         locked += one.transport.hardbottom_locked(i);
