@@ -29,7 +29,7 @@ struct Model;
     X(void, initialize_scalar_record, (ScalarRecord & r, const Model& m, float initial, FaceDiffusivity rule),   \
       (r, m, initial, rule))                                                                          \
     X(void, accumulate_face_flows, (ScalarRecord & r, const Model& m), (r, m))                        \
-    X(void, advect_and_diffuse, (ScalarRecord & r, const Model& m, double interval), (r, m, interval)) \
+    X(void, advect_and_diffuse, (ScalarRecord & r, Model& m, double interval), (r, m, interval)) \
     X(void, reset_volumes, (ScalarRecord & r, const Model& m), (r, m))                                \
     X(void, restore_concentration, (ScalarRecord & r, std::span<const float> values, const Model& m), \
       (r, values, m))                                                                                 \

@@ -153,23 +153,6 @@ void accumulate_face_flows(ScalarRecord& r, const Model& m)
         fy[k] += qy[k] * dt;
 }
 
-void register_scalar_record(Model& m, const std::string& name, ScalarRecord& (*record)(Model&))
-{
-    using P = HaloPoint;
-    record(m).name = name;
-    register_cell_field(
-        m, name + ".c", [record](Model& x) -> auto& { return record(x).c; }, {P::scalar_values}, true, name);
-    register_cell_field(
-        m, name + ".kd", [record](Model& x) -> auto& { return record(x).kd; }, {P::scalar_values}, false,
-        name);
-    register_cell_field(
-        m, name + ".flux_x", [record](Model& x) -> auto& { return record(x).flux_x; }, {P::scalar_fluxes},
-        false, name);
-    register_cell_field(
-        m, name + ".flux_y", [record](Model& x) -> auto& { return record(x).flux_y; }, {P::scalar_fluxes},
-        false, name);
-}
-
 // On several processes a band's sweep reads the concentration and diffusivity of the row below
 // (the west and south faces) and the fluxes of the row above (the north face); afterwards its
 // neighbours' halos take the new concentrations, which a transport's boundary cells may copy.
